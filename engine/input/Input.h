@@ -1,0 +1,73 @@
+#pragma once
+// What the player pressed and touched during the current frame.
+//
+// The backend fills it at the start of each frame: keys, mouse buttons and gamepad buttons that
+// went down, and the touches with their phases. A mouse acts as a touch with finger id
+// kMouseFingerId (Began on press, Moved while held and moving, Stationary while held, Ended on
+// release), so touch code works on a desktop.
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+const char* TouchPhaseName(TouchPhase phase);
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // screen pixels, origin at the bottom left
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Key codes are the backend's own numbers for keyboard keys (the SDL backend uses SDL keycodes).
+// Gamepad buttons and mouse buttons are reported separately.
+using KeyCode = std::int32_t;
+
+class Input {
+ public:
+  static constexpr int kMouseFingerId = -1;
+
+  // Whether any key, mouse button, touch or gamepad button went down this frame.
+  bool anyKeyDown() const { return anyDown_; }
+  bool GetKeyDown(KeyCode key) const { return keysDown_.count(key) != 0; }
+  bool GetKey(KeyCode key) const { return keysHeld_.count(key) != 0; }
+  bool GetMouseButtonDown(int button) const;
+  bool GetMouseButton(int button) const;
+  Vec2 mousePosition() const { return mousePosition_; }
+
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  // The touch at index i; a default touch when i is out of range.
+  Touch GetTouch(int i) const;
+
+  // --- for backends -------------------------------------------------------------------------
+  // Starts a new frame: what went down last frame is cleared; held keys stay held; touches that
+  // ended are dropped and the others become Stationary until they move.
+  void BeginFrame();
+  void KeyDown(KeyCode key);
+  void KeyUp(KeyCode key);
+  void GamepadButtonDown() { anyDown_ = true; }
+  void MouseButtonDown(int button, Vec2 position);
+  void MouseButtonUp(int button, Vec2 position);
+  void MouseMoved(Vec2 position);
+  void TouchBegan(int fingerId, Vec2 position);
+  void TouchMoved(int fingerId, Vec2 position);
+  void TouchEnded(int fingerId, Vec2 position, bool canceled = false);
+
+ private:
+  Touch* FindTouch(int fingerId);
+
+  bool anyDown_ = false;
+  std::unordered_set<KeyCode> keysDown_;
+  std::unordered_set<KeyCode> keysHeld_;
+  std::uint32_t mouseDown_ = 0;
+  std::uint32_t mouseHeld_ = 0;
+  Vec2 mousePosition_;
+  std::vector<Touch> touches_;
+};
+
+}  // namespace engine

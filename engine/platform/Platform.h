@@ -1,0 +1,36 @@
+#pragma once
+// The small interface each backend implements (headless under platform/headless, the desktop
+// window under platform/sdl). The Engine drives a frame as:
+//   platform.BeginFrame(dt, input, events)   pump the OS, fill this frame's input, advance clocks
+//   world updates, routines, delayed calls, end of frame
+//   platform.Present(world)                  draw the frame
+// The backend installs its own services into the World when the Engine starts (its AudioOutput
+// and its renderer's draw target), so game code never knows which backend runs.
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+class World;
+class Input;
+
+struct PlatformEvents {
+  bool quitRequested = false;
+  // Set when the application lost (true) or regained (false) focus this frame.
+  std::optional<bool> pauseChanged;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual std::string_view name() const = 0;
+  // Adds the backend's services (AudioOutput, the renderer's target, ...) to the world.
+  virtual void Install(World& world) = 0;
+  virtual void BeginFrame(float dt, Input& input, PlatformEvents& events) = 0;
+  virtual void Present(World& world) = 0;
+  // Called once before the world and its services go away.
+  virtual void Shutdown() {}
+};
+
+}  // namespace engine

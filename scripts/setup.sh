@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package that Pivot's build, tests, game and content tools need.
+# Safe to run again: when everything is already there it does nothing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # engine: JSON assets, MP3 decoding
+  nlohmann-json3-dev libmpg123-dev
+  # desktop backend: window, OpenGL, text, fonts
+  libsdl2-dev libsdl2-ttf-dev libgl-dev libgles-dev fonts-dejavu-core
+  # audio plug-in: tempo stretching
+  libsoundtouch-dev
+  # running without a display, and screenshots
+  xvfb xauth x11-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup: these packages are missing and sudo is not available: ${missing[*]}" >&2
+    echo "setup: run this script as root, or install them with apt-get." >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
