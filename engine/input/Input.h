@@ -60,6 +60,7 @@ class Input {
 
  private:
   Touch* FindTouch(int fingerId);
+  std::vector<int> endedAfterBegan_;  // quick taps: Began for one frame, Ended the next
 
   bool anyDown_ = false;
   std::unordered_set<KeyCode> keysDown_;

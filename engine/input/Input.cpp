@@ -1,0 +1,103 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const char* TouchPhaseName(TouchPhase phase) {
+  switch (phase) {
+    case TouchPhase::Began: return "Began";
+    case TouchPhase::Moved: return "Moved";
+    case TouchPhase::Stationary: return "Stationary";
+    case TouchPhase::Ended: return "Ended";
+    case TouchPhase::Canceled: return "Canceled";
+  }
+  return "?";
+}
+
+namespace {
+std::uint32_t ButtonBit(int button) { return button >= 0 && button < 32 ? (1u << button) : 0u; }
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) const { return (mouseDown_ & ButtonBit(button)) != 0; }
+bool Input::GetMouseButton(int button) const { return (mouseHeld_ & ButtonBit(button)) != 0; }
+
+Touch Input::GetTouch(int i) const {
+  return i >= 0 && i < touchCount() ? touches_[static_cast<size_t>(i)] : Touch{};
+}
+
+void Input::BeginFrame() {
+  anyDown_ = false;
+  keysDown_.clear();
+  mouseDown_ = 0;
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+  for (int id : endedAfterBegan_)
+    if (Touch* t = FindTouch(id)) t->phase = TouchPhase::Ended;
+  endedAfterBegan_.clear();
+}
+
+void Input::KeyDown(KeyCode key) {
+  if (keysHeld_.insert(key).second) {  // key repeat is not a new press
+    keysDown_.insert(key);
+    anyDown_ = true;
+  }
+}
+
+void Input::KeyUp(KeyCode key) { keysHeld_.erase(key); }
+
+void Input::MouseButtonDown(int button, Vec2 position) {
+  mousePosition_ = position;
+  mouseDown_ |= ButtonBit(button);
+  mouseHeld_ |= ButtonBit(button);
+  anyDown_ = true;
+  if (button == 0) TouchBegan(kMouseFingerId, position);
+}
+
+void Input::MouseButtonUp(int button, Vec2 position) {
+  mousePosition_ = position;
+  mouseHeld_ &= ~ButtonBit(button);
+  if (button == 0) TouchEnded(kMouseFingerId, position);
+}
+
+void Input::MouseMoved(Vec2 position) {
+  mousePosition_ = position;
+  if (GetMouseButton(0)) TouchMoved(kMouseFingerId, position);
+}
+
+Touch* Input::FindTouch(int fingerId) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [fingerId](const Touch& t) { return t.fingerId == fingerId; });
+  return it == touches_.end() ? nullptr : &*it;
+}
+
+void Input::TouchBegan(int fingerId, Vec2 position) {
+  if (Touch* t = FindTouch(fingerId)) {
+    t->position = position;
+    t->phase = TouchPhase::Began;
+  } else {
+    touches_.push_back({fingerId, position, TouchPhase::Began});
+  }
+  anyDown_ = true;
+}
+
+void Input::TouchMoved(int fingerId, Vec2 position) {
+  Touch* t = FindTouch(fingerId);
+  if (!t) return;
+  t->position = position;
+  if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;  // a new touch stays Began this frame
+}
+
+void Input::TouchEnded(int fingerId, Vec2 position, bool canceled) {
+  Touch* t = FindTouch(fingerId);
+  if (!t) return;
+  t->position = position;
+  // A touch that began and ended in one frame still shows as Began, so a quick tap is not lost;
+  // it is dropped at the next frame.
+  if (t->phase == TouchPhase::Began) {
+    endedAfterBegan_.push_back(fingerId);
+    return;
+  }
+  t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+}  // namespace engine

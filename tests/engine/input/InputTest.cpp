@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+TEST(Input, PressesCountOnlyInTheFrameTheyHappen) {
+  Input in;
+  in.BeginFrame();
+  in.KeyDown(32);
+  EXPECT_TRUE(in.anyKeyDown());
+  EXPECT_TRUE(in.GetKeyDown(32));
+  in.BeginFrame();
+  in.KeyDown(32);  // auto-repeat while held is not a new press
+  EXPECT_FALSE(in.anyKeyDown());
+  EXPECT_TRUE(in.GetKey(32));
+  in.KeyUp(32);
+  in.BeginFrame();
+  in.GamepadButtonDown();
+  EXPECT_TRUE(in.anyKeyDown());
+}
+
+TEST(Input, MouseActsAsATouchThroughAllPhases) {
+  Input in;
+  in.BeginFrame();
+  in.MouseButtonDown(0, {10, 20});
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).fingerId, Input::kMouseFingerId);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(in.anyKeyDown());
+  in.BeginFrame();
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
+  in.MouseMoved({12, 20});
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Moved);
+  in.BeginFrame();
+  in.MouseButtonUp(0, {12, 20});
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  in.BeginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);  // out of range: a default touch
+}
+
+TEST(Input, QuickTapWithinOneFrameIsNotLost) {
+  Input in;
+  in.BeginFrame();
+  in.TouchBegan(3, {1, 1});
+  in.TouchEnded(3, {1, 1});
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  in.BeginFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  in.BeginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+}
