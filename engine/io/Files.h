@@ -1,0 +1,51 @@
+#pragma once
+// Whole-file helpers. None of them throws: a failure returns false / none and, where asked for, an
+// error text that names the file and what went wrong.
+//
+// WriteAllBytes is atomic: it writes "<file>.tmp" in the same folder, flushes it to the disk and
+// renames it over the target. A reader (or a crash at any moment) sees either the old file or the
+// new one, never a half-written file; on failure the old file is left as it was.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Files {
+ public:
+  static bool Exists(const std::filesystem::path& path);
+
+  // Creates the folder and every missing parent. An existing folder is fine.
+  static bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
+
+  static std::optional<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& file,
+                                                               std::string* error = nullptr);
+  static std::optional<std::string> ReadAllText(const std::filesystem::path& file,
+                                                std::string* error = nullptr);
+
+  // Replaces the file atomically (see above). The folder must exist. A new file gets the usual
+  // permissions (0666 less the umask); a replaced file keeps its own.
+  static bool WriteAllBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                            std::string* error = nullptr);
+  static bool WriteAllText(const std::filesystem::path& file, std::string_view text,
+                           std::string* error = nullptr);
+
+  // The temporary file that WriteAllBytes writes before the rename.
+  static std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
+
+  // "file:///home/me/a%20b.ogg" <-> "/home/me/a b.ogg". Only the file scheme with an empty host
+  // (or "localhost") is accepted; anything else is an error that says so. Percent escapes are
+  // decoded; a '%' not followed by two hex digits is kept as it is, so "file://" + path works for
+  // most paths. '?' and '#' are path characters here (file URLs carry no query).
+  static std::optional<std::filesystem::path> FileUrlToPath(std::string_view url,
+                                                            std::string* error = nullptr);
+  // An absolute file URL; a relative path is made absolute against the current folder.
+  static std::string PathToFileUrl(const std::filesystem::path& path);
+};
+
+}  // namespace engine

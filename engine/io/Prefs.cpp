@@ -1,0 +1,165 @@
+#include "engine/io/Prefs.h"
+
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/Paths.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::optional<int> AsInt(const json& value) {
+  if (value.is_number_integer()) {
+    // number_unsigned is also number_integer; compare in the widest type before narrowing.
+    if (value.is_number_unsigned()) {
+      auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+      return static_cast<int>(u);
+    }
+    auto i = value.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+// The values of a prefs file, or none with the reason in `problem`.
+std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(const std::string& text,
+                                                                   std::string* problem) {
+  std::string parseError;
+  auto parsed = ParseJsonText(text, &parseError);
+  if (!parsed) {
+    *problem = "it is not valid JSON " + parseError;
+    return std::nullopt;
+  }
+  const json& document = *parsed;
+  if (!document.is_object()) {
+    *problem = "it does not hold a JSON object";
+    return std::nullopt;
+  }
+  std::map<std::string, int, std::less<>> values;
+  for (auto& [key, value] : document.items()) {
+    auto number = AsInt(value);
+    if (!number) {
+      *problem = "the value of \"" + key + "\" is not an integer";
+      return std::nullopt;
+    }
+    values.emplace(key, *number);
+  }
+  return values;
+}
+
+// The first "<file>.corrupt-<n>" that does not exist yet, so earlier bad files are kept too.
+fs::path FreeAsidePath(const fs::path& file) {
+  for (int n = 1;; ++n) {
+    fs::path candidate = file;
+    candidate += ".corrupt-" + std::to_string(n);
+    std::error_code ignored;
+    if (!fs::exists(fs::symlink_status(candidate, ignored))) return candidate;
+  }
+}
+
+}  // namespace
+
+Prefs::Prefs(const Paths& paths) : Prefs(paths.configDir() / kFileName) {}
+
+Prefs::Prefs(fs::path file) : file_(std::move(file)) { Load(); }
+
+void Prefs::Load() {
+  std::error_code code;
+  auto status = fs::symlink_status(file_, code);
+  if (!fs::exists(status)) return;
+  std::string readError;
+  auto text = Files::ReadAllText(file_, &readError);
+  if (!text) {
+    SetAside("it could not be read: " + readError);
+    return;
+  }
+  std::string problem;
+  auto values = ParsePrefs(*text, &problem);
+  if (!values) {
+    SetAside(problem);
+    return;
+  }
+  values_ = std::move(*values);
+}
+
+void Prefs::SetAside(const std::string& reason) {
+  fs::path aside = FreeAsidePath(file_);
+  std::error_code code;
+  fs::rename(file_, aside, code);
+  if (code) {
+    keepBadFile_ = true;
+    Log::Warning("Preferences file " + file_.string() + " is unusable (" + reason +
+                 "); using the default preferences. It could not be moved aside (" + code.message() +
+                 "), so it is left in place and preferences will not be saved until it is moved away.");
+    return;
+  }
+  Log::Warning("Preferences file " + file_.string() + " is unusable (" + reason +
+               "); using the default preferences. The bad file was moved to " + aside.string() + ".");
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (it->second == value) return;
+    it->second = value;
+  } else {
+    values_.emplace(std::string(key), value);
+  }
+  dirty_ = true;
+}
+
+bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Prefs::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void Prefs::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+std::string Prefs::Serialize() const {
+  json document = json::object();
+  for (auto& [key, value] : values_) document[key] = value;
+  return document.dump(2) + "\n";
+}
+
+bool Prefs::Save() {
+  if (!dirty_) return true;
+  if (keepBadFile_) {
+    Log::Error("Preferences were not saved: " + file_.string() +
+               " holds an unusable file that could not be moved aside; move it away and save again.");
+    return false;
+  }
+  std::string error;
+  bool folderReady = file_.parent_path().empty() || Files::CreateFolders(file_.parent_path(), &error);
+  if (!folderReady || !Files::WriteAllText(file_, Serialize(), &error)) {
+    Log::Error("Preferences were not saved: " + error);
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace engine

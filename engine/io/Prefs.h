@@ -1,0 +1,54 @@
+#pragma once
+// The player's preferences: integers by key, kept in one JSON object in the config folder
+// ("prefs.json": {"key": 3, ...}).
+//
+// Writes stay in memory until Save(), which replaces the file atomically, so a crash never leaves
+// it half-written. A file that cannot be read or holds anything but an object of integers is not
+// lost: it is renamed aside to "prefs.json.corrupt-<n>", a warning says so, and the defaults are
+// used. A missing file is the normal first start and is silent.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Paths;
+
+class Prefs {
+ public:
+  static constexpr const char* kFileName = "prefs.json";
+
+  // Loads <config folder>/prefs.json.
+  explicit Prefs(const Paths& paths);
+  // Loads the given file.
+  explicit Prefs(std::filesystem::path file);
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  void SetInt(std::string_view key, int value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes the file (creating the config folder) when something changed since the last load or
+  // save. On failure: an error in the log naming the file and the reason, the values stay in
+  // memory and the old file is unchanged. Returns whether the file now holds these values.
+  bool Save();
+
+  const std::filesystem::path& file() const { return file_; }
+  bool hasUnsavedChanges() const { return dirty_; }
+
+ private:
+  void Load();
+  void SetAside(const std::string& reason);
+  std::string Serialize() const;
+
+  std::filesystem::path file_;
+  std::map<std::string, int, std::less<>> values_;
+  bool dirty_ = false;
+  // Set when a bad file could not be moved aside: saving would destroy it, so Save refuses.
+  bool keepBadFile_ = false;
+};
+
+}  // namespace engine
