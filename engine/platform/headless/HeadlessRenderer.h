@@ -1,0 +1,42 @@
+#pragma once
+// The headless backend's renderer: it draws nothing, it records. Each Present builds the frame's
+// DrawList from the World and keeps it, with a count of presented frames, so tests can assert
+// on what would have been drawn.
+//
+// Supports: everything in the DrawList (camera, sprites in draw order, trails, materials and
+// effective properties). Does not: rasterise, read back pixels, or cull off-screen sprites.
+
+#include <cstdint>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderCollector.h"
+#include "engine/render/RenderTarget.h"
+
+namespace engine {
+
+class World;
+
+class HeadlessRenderer final : public RenderTarget {
+ public:
+  static constexpr int kDefaultWidth = 1280;
+  static constexpr int kDefaultHeight = 720;
+
+  explicit HeadlessRenderer(int width = kDefaultWidth, int height = kDefaultHeight);
+
+  // Sets every camera's aspect from the screen size, then records the frame.
+  void Present(World& world);
+
+  const DrawList& lastFrame() const { return lastFrame_; }
+  std::int64_t presentedFrames() const override { return presentedFrames_; }
+  Vec2 screenSize() const override { return screenSize_; }
+  // A screen size that is not positive is refused with a warning.
+  void SetScreenSize(int width, int height);
+
+ private:
+  Vec2 screenSize_;
+  DrawList lastFrame_;
+  RenderCollector collector_;
+  std::int64_t presentedFrames_ = 0;
+};
+
+}  // namespace engine
