@@ -69,7 +69,8 @@ void BM_Resume10000Routines(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) ticker->StartRoutine(ticker->Forever());
   std::int64_t frame = 1;
   for (auto _ : state) {
-    world.routines().SetClock(++frame, static_cast<double>(frame) / 60.0);
+    ++frame;
+    world.routines().SetClock(frame, static_cast<double>(frame) / 60.0);
     world.RunRoutines();
   }
   state.SetItemsProcessed(state.iterations() * 10000);

@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine: JSON assets, MP3 decoding
-  nlohmann-json3-dev libmpg123-dev
+  nlohmann-json3-dev libmpg123-dev libpng-dev
   # desktop backend: window, OpenGL, text, fonts
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgles-dev fonts-dejavu-core
   # audio plug-in: tempo stretching

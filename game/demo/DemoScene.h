@@ -1,0 +1,15 @@
+#pragma once
+// A small scene that exercises the engine until the game's own scenes exist: a row of tiles, a
+// pivot dot and a moving dot that sweeps round it at half a turn per beat and hops to the next
+// tile on every second beat, driven by the audio DSP clock.
+
+#include "engine/core/World.h"
+
+namespace demo {
+
+inline constexpr const char* kDemoSceneName = "Demo";
+
+// Registers the "Demo" scene (and its templates) in the world.
+void RegisterDemoScene(engine::World& world);
+
+}  // namespace demo
