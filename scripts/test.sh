@@ -9,4 +9,10 @@ bash scripts/setup.sh
 jobs="$(nproc)"
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
-ctest --preset test -j "$jobs"
+# The desktop backend's tests open real windows: without a display they run under a virtual one,
+# with Mesa's software OpenGL.
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset test -j "$jobs"
+else
+  ctest --preset test -j "$jobs"
+fi

@@ -26,8 +26,24 @@ Touch Input::GetTouch(int i) const {
   return i >= 0 && i < touchCount() ? touches_[static_cast<size_t>(i)] : Touch{};
 }
 
+void Input::TakePointerPress(int fingerId) {
+  if (IsTouchTaken(fingerId)) return;
+  Touch* t = FindTouch(fingerId);
+  if (!t || t->phase != TouchPhase::Began) return;
+  takenTouches_.push_back(fingerId);
+  ++pointerDownsTaken_;
+}
+
+bool Input::IsTouchTaken(int fingerId) const {
+  return std::find(takenTouches_.begin(), takenTouches_.end(), fingerId) != takenTouches_.end();
+}
+
 void Input::BeginFrame() {
   anyDown_ = false;
+  otherDown_ = false;
+  pointerDowns_ = 0;
+  pointerDownsTaken_ = 0;
+  takenTouches_.clear();
   keysDown_.clear();
   mouseDown_ = 0;
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -41,6 +57,7 @@ void Input::KeyDown(KeyCode key) {
   if (keysHeld_.insert(key).second) {  // key repeat is not a new press
     keysDown_.insert(key);
     anyDown_ = true;
+    otherDown_ = true;
   }
 }
 
@@ -51,7 +68,11 @@ void Input::MouseButtonDown(int button, Vec2 position) {
   mouseDown_ |= ButtonBit(button);
   mouseHeld_ |= ButtonBit(button);
   anyDown_ = true;
-  if (button == 0) TouchBegan(kMouseFingerId, position);
+  if (button == 0) {
+    TouchBegan(kMouseFingerId, position);  // counts as the pointer press
+  } else {
+    otherDown_ = true;
+  }
 }
 
 void Input::MouseButtonUp(int button, Vec2 position) {
@@ -78,6 +99,7 @@ void Input::TouchBegan(int fingerId, Vec2 position) {
     touches_.push_back({fingerId, position, TouchPhase::Began});
   }
   anyDown_ = true;
+  ++pointerDowns_;
 }
 
 void Input::TouchMoved(int fingerId, Vec2 position) {

@@ -31,8 +31,9 @@ class Input {
  public:
   static constexpr int kMouseFingerId = -1;
 
-  // Whether any key, mouse button, touch or gamepad button went down this frame.
-  bool anyKeyDown() const { return anyDown_; }
+  // Whether any key, mouse button, touch or gamepad button went down this frame. A press that the
+  // user interface took (a button click) does not count: it is not also a game tap.
+  bool anyKeyDown() const { return anyDown_ && (otherDown_ || pointerDowns_ > pointerDownsTaken_); }
   bool GetKeyDown(KeyCode key) const { return keysDown_.count(key) != 0; }
   bool GetKey(KeyCode key) const { return keysHeld_.count(key) != 0; }
   bool GetMouseButtonDown(int button) const;
@@ -44,13 +45,22 @@ class Input {
   // The touch at index i; a default touch when i is out of range.
   Touch GetTouch(int i) const;
 
+  // The user interface took the press of this pointer (a touch id, or kMouseFingerId for the
+  // mouse) this frame: it no longer counts for anyKeyDown, and the touch is marked taken.
+  void TakePointerPress(int fingerId);
+  // Whether the user interface took this touch's press (so game code can skip it).
+  bool IsTouchTaken(int fingerId) const;
+
   // --- for backends -------------------------------------------------------------------------
   // Starts a new frame: what went down last frame is cleared; held keys stay held; touches that
   // ended are dropped and the others become Stationary until they move.
   void BeginFrame();
   void KeyDown(KeyCode key);
   void KeyUp(KeyCode key);
-  void GamepadButtonDown() { anyDown_ = true; }
+  void GamepadButtonDown() {
+    anyDown_ = true;
+    otherDown_ = true;
+  }
   void MouseButtonDown(int button, Vec2 position);
   void MouseButtonUp(int button, Vec2 position);
   void MouseMoved(Vec2 position);
@@ -63,6 +73,10 @@ class Input {
   std::vector<int> endedAfterBegan_;  // quick taps: Began for one frame, Ended the next
 
   bool anyDown_ = false;
+  bool otherDown_ = false;       // keys and gamepad buttons went down
+  int pointerDowns_ = 0;         // mouse presses and touches began this frame
+  int pointerDownsTaken_ = 0;    // of which the user interface took
+  std::vector<int> takenTouches_;
   std::unordered_set<KeyCode> keysDown_;
   std::unordered_set<KeyCode> keysHeld_;
   std::uint32_t mouseDown_ = 0;

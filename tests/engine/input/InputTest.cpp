@@ -53,3 +53,20 @@ TEST(Input, QuickTapWithinOneFrameIsNotLost) {
   in.BeginFrame();
   EXPECT_EQ(in.touchCount(), 0);
 }
+
+TEST(Input, PressTakenByTheInterfaceIsNotAGameTap) {
+  Input in;
+  in.BeginFrame();
+  in.MouseButtonDown(0, {5, 5});
+  in.TakePointerPress(Input::kMouseFingerId);
+  EXPECT_FALSE(in.anyKeyDown());
+  EXPECT_TRUE(in.IsTouchTaken(Input::kMouseFingerId));
+  in.TouchBegan(1, {9, 9});  // a second finger the interface did not take still counts
+  EXPECT_TRUE(in.anyKeyDown());
+  in.BeginFrame();
+  in.TouchBegan(2, {1, 1});
+  in.TakePointerPress(2);
+  in.KeyDown(65);  // a key press alongside a taken touch still counts
+  EXPECT_TRUE(in.anyKeyDown());
+  EXPECT_FALSE(in.IsTouchTaken(Input::kMouseFingerId));  // taken marks last one frame
+}
