@@ -230,3 +230,15 @@ TEST(DelayedCalls, RunAfterRoutinesInTheFrame) {
   StepFrame(f.world, 0.1f);
   EXPECT_EQ(f.j, (Journal{"r0@0", "rend@1", "delayed"}));
 }
+
+// A capturing lambda written as a coroutine would read its captures after they are gone; the
+// promise refuses such a first argument at compile time. These checks pin the rule down.
+namespace {
+int g_value = 0;
+auto g_captureless = [] { return g_value; };
+auto g_capturing = [value = 3] { return value; };
+}  // namespace
+static_assert(!engine::detail::StatefulCallable<decltype(g_captureless)>, "a captureless lambda is safe");
+static_assert(engine::detail::StatefulCallable<decltype(g_capturing)>, "a capturing lambda is refused");
+static_assert(!engine::detail::StatefulCallable<std::string>, "a value parameter is fine");
+static_assert(!engine::detail::StatefulCallable<int>);
