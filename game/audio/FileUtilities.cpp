@@ -1,0 +1,84 @@
+#include "game/audio/FileUtilities.h"
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileRequest.h"
+#include "engine/io/FileRequests.h"
+#include "engine/io/Files.h"
+
+namespace pivot {
+
+using engine::Log;
+
+void FileUtilities::Awake() {
+  const auto& paths = engine::Engine::Current().paths();
+  m_persistentRoot = paths.dataDir().string() + "/";
+  m_streamingAssetsRoot = paths.streamingAssetsDir().string() + "/";
+  CreateMissingSubDirectories();
+}
+
+void FileUtilities::CreateMissingSubDirectories() {
+  const std::filesystem::path music = m_persistentRoot + "bgm";
+  if (engine::Files::Exists(music)) return;
+  std::string error;
+  if (!engine::Files::CreateFolders(music, &error))
+    Log::Warning("Could not create the music folder " + music.string() + ": " + error);
+}
+
+bool FileUtilities::IsSafeRelativePath(const std::string& path, std::string* why) {
+  std::filesystem::path p(path);
+  if (path.empty()) {
+    *why = "the path is empty";
+    return false;
+  }
+  if (p.is_absolute()) {
+    *why = "'" + path + "' is absolute; give a path relative to the streaming assets";
+    return false;
+  }
+  for (const auto& part : p)
+    if (part == "..") {
+      *why = "'" + path + "' climbs out of its folder with '..'";
+      return false;
+    }
+  return true;
+}
+
+void FileUtilities::CopyStreamingAssetsToPersistentFolder(const std::string& relativePath, CopiedCallback onCompleted,
+                                                          FailedCallback onFailed) {
+  std::string why;
+  if (!IsSafeRelativePath(relativePath, &why)) {
+    std::string error = "Refused to copy a streaming asset: " + why;
+    Log::Error(error);
+    if (onFailed) onFailed(error);
+    return;
+  }
+  const std::string outPath = m_persistentRoot + relativePath;
+  if (engine::Files::Exists(outPath)) {
+    Log::Info("Will not copy file, file already existed at " + outPath);
+    if (onCompleted) onCompleted(outPath);
+    return;
+  }
+  StartRoutine(CopyFile(m_streamingAssetsRoot + relativePath, outPath, std::move(onCompleted), std::move(onFailed)));
+}
+
+engine::Routine FileUtilities::CopyFile(std::string source, std::string outPath, CopiedCallback onCompleted,
+                                        FailedCallback onFailed) {
+  auto request = world().Service<engine::FileRequests>().Get(engine::Files::PathToFileUrl(source));
+  co_await engine::WaitFor(request);
+  if (!request->error().empty()) {
+    Log::Warning("Failed to copy file from StreamingAssets at " + source);
+    if (onFailed) onFailed("Failed to copy file from StreamingAssets at " + source + ": " + request->error());
+    co_return;
+  }
+  std::string error;
+  if (!engine::Files::WriteAllBytes(outPath, request->bytes(), &error)) {
+    Log::Error("Failed to write the copy at " + outPath + ": " + error);
+    if (onFailed) onFailed("Failed to write the copy at " + outPath + ": " + error);
+    co_return;
+  }
+  Log::Info("Copied file at " + outPath);
+  if (onCompleted) onCompleted(outPath);
+}
+
+}  // namespace pivot

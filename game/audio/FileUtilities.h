@@ -1,0 +1,49 @@
+#pragma once
+// FileUtilities: the few files the game handles itself. It copies packaged streaming assets (the
+// songs) out to the same relative place under the persistent data folder, and saves and loads
+// spectrum recordings.
+//
+// A copy is written under a temporary name and renamed into place, so a copy that exists is
+// always whole and an interrupted copy is never used. A failed copy is reported to the caller
+// (the optional failure callback) instead of leaving it waiting.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Routine.h"
+#include "game/app/MonoSingleton.h"
+
+namespace pivot {
+
+class FileUtilities : public MonoSingleton<FileUtilities> {
+ public:
+  using CopiedCallback = std::function<void(const std::string& fullPath)>;
+  using FailedCallback = std::function<void(const std::string& error)>;
+
+  // Makes sure a whole copy of the packaged file exists under the persistent root, then calls
+  // onCompleted with the copy's full path: at once when the copy already exists, else once the
+  // read and the write have finished. A path that would leave the package or the persistent
+  // folder (absolute, or with "..") is refused with an error; onFailed (when given) hears of
+  // every failure.
+  void CopyStreamingAssetsToPersistentFolder(const std::string& relativeStreamingAssetsPath,
+                                             CopiedCallback onCompleted, FailedCallback onFailed = nullptr);
+
+  const std::string& persistentRoot() const { return m_persistentRoot; }
+  const std::string& streamingAssetsRoot() const { return m_streamingAssetsRoot; }
+
+  // Whether a relative path stays inside the folder it is relative to; otherwise *why says why.
+  static bool IsSafeRelativePath(const std::string& path, std::string* why);
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Routine CopyFile(std::string source, std::string outPath, CopiedCallback onCompleted,
+                           FailedCallback onFailed);
+  void CreateMissingSubDirectories();
+
+  std::string m_persistentRoot;
+  std::string m_streamingAssetsRoot;
+};
+
+}  // namespace pivot
