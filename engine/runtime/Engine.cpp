@@ -11,7 +11,9 @@
 #include "engine/io/Resources.h"
 #include "engine/io/UsageStats.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/SpriteLoader.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -34,6 +36,7 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
   Physics2DSettings physicsSettings;
   physicsSettings.layers = options.physicsLayers;
   world_.AddService(std::make_unique<Physics2D>(physicsSettings));
+  world_.AddService(std::make_unique<UiSystem>());
 
   platform_->Install(world_);
   previousCurrent_ = g_current;
@@ -72,6 +75,11 @@ void Engine::Step(float dt) {
     paused_ = *events.pauseChanged;
     world_.DeliverApplicationPause(paused_);
   }
+  // Clicks go to the interface before any Update, so a press a button took is already marked in
+  // Input when game code looks for taps; after BeginFrame, so click handlers (and the clips and
+  // delayed calls they start) see this frame's clock.
+  if (auto* screen = world_.FindService<RenderTarget>())
+    world_.Service<UiSystem>().ProcessInput(world_, in, screen->screenSize());
   world_.RunUpdates();
   fileRequests().DeliverCompleted();
   world_.RunRoutines();

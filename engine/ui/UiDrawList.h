@@ -41,6 +41,7 @@ struct UiText {
   TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
   bool bold = false;
   std::string nodeName;
+  float rotationDegrees = 0;  // counterclockwise about the box's centre (a label on a turned panel)
 };
 
 enum class UiDrawKind { Quad, Text };
@@ -67,6 +68,12 @@ struct UiDrawList {
     commands.clear();
     quads.clear();
     texts.clear();
+  }
+  // The first quad drawn for a node of this name, or null.
+  const UiQuad* FindQuad(const std::string& nodeName) const {
+    for (auto& q : quads)
+      if (q.nodeName == nodeName) return &q;
+    return nullptr;
   }
   // The first text drawn for a node of this name, or null.
   const UiText* FindText(const std::string& nodeName) const {

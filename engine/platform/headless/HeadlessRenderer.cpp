@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -30,6 +31,11 @@ void HeadlessRenderer::Present(World& world) {
   if (const RenderRegistry* registry = RenderRegistry::Find(world))
     for (Camera* camera : registry->cameras()) camera->SetAspect(screenSize_.x / screenSize_.y);
   collector_.Collect(world, lastFrame_);
+  if (UiSystem* ui = world.FindService<UiSystem>()) {
+    ui->Collect(world, screenSize_, lastUi_);
+  } else {
+    lastUi_.Clear();
+  }
   ++presentedFrames_;
 }
 

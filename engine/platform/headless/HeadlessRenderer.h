@@ -4,13 +4,15 @@
 // on what would have been drawn.
 //
 // Supports: everything in the DrawList (camera, sprites in draw order, trails, materials and
-// effective properties). Does not: rasterise, read back pixels, or cull off-screen sprites.
+// effective properties) and the user interface's UiDrawList (when the World has a UiSystem).
+// Does not: rasterise, read back pixels, or cull off-screen sprites.
 
 #include <cstdint>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -27,6 +29,8 @@ class HeadlessRenderer final : public RenderTarget {
   void Present(World& world);
 
   const DrawList& lastFrame() const { return lastFrame_; }
+  // What the canvases drew in the last frame (empty in a World without a UiSystem).
+  const UiDrawList& lastUi() const { return lastUi_; }
   std::int64_t presentedFrames() const override { return presentedFrames_; }
   Vec2 screenSize() const override { return screenSize_; }
   // A screen size that is not positive is refused with a warning.
@@ -35,6 +39,7 @@ class HeadlessRenderer final : public RenderTarget {
  private:
   Vec2 screenSize_;
   DrawList lastFrame_;
+  UiDrawList lastUi_;
   RenderCollector collector_;
   std::int64_t presentedFrames_ = 0;
 };
