@@ -1,0 +1,22 @@
+#pragma once
+// Two small helpers the play code leans on: a test for a new touch and a rotation of a node in
+// the screen plane.
+
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+
+namespace pivot {
+
+class Utils {
+ public:
+  // True when a touch is on the screen and the first one (index 0) began this frame. Moving,
+  // resting or ending touches, and further fingers, do not count. Reads the running Engine's
+  // input; false when no Engine runs.
+  static bool GetTouch();
+  static bool GetTouch(const engine::Input& input);
+
+  // Sets the node's local roll (degrees, counterclockwise) and keeps its other two angles.
+  static void Rotate2D(engine::Node& trans, float rotation);
+};
+
+}  // namespace pivot
