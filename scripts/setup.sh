@@ -12,8 +12,8 @@ packages=(
   nlohmann-json3-dev libmpg123-dev libpng-dev
   # desktop backend: window, OpenGL, text, fonts
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgles-dev fonts-dejavu-core
-  # audio plug-in: tempo stretching
-  libsoundtouch-dev
+  # audio plug-in: tempo stretching; MP3 encoding for its tests
+  libsoundtouch-dev libmp3lame-dev
   # running without a display, and screenshots
   xvfb xauth x11-utils imagemagick
 )

@@ -1,0 +1,36 @@
+// The thirteen C entry points of the FMODEx music plug-in: the only symbols libFMODEx exports.
+//
+// The game binds them by name at run time (dlopen/dlsym). All use the C calling convention;
+// int and uint are 32-bit, a bool crosses as a 32-bit integer (non-zero is true) both ways, and the
+// path is a NUL-terminated UTF-8 string that the caller frees as soon as the call returns.
+// Every entry point is called from the game's main thread and returns at once: decoding, tempo
+// stretching and output run on the plug-in's own threads.
+//
+// Units: GetPosition is the playback position in the song in milliseconds (source time, so it runs
+// `value` times as fast as the wall clock at tempo `value`); GetDuration is the song length in whole
+// milliseconds (0 while a load is in progress or when the load failed); GetCurrentProgress is
+// position / duration in [0, 1].
+//
+// A load that fails (missing file, not an MP3) writes the reason to standard error and leaves no music
+// loaded: GetDuration stays 0, Play does nothing and IsPlaying stays false.
+#pragma once
+
+#include <cstdint>
+
+#define FMODEX_API __attribute__((visibility("default")))
+
+extern "C" {
+FMODEX_API void Initialize(int32_t samplerate, int32_t buffersize);
+FMODEX_API void LoadMusicFile(const char* path);
+FMODEX_API void Play();
+FMODEX_API void Pause();
+FMODEX_API void SetVolume(float vol);
+FMODEX_API float GetVolume();
+FMODEX_API void SetTempo(double value, int32_t isMasterTempo);
+FMODEX_API double GetPosition();
+FMODEX_API uint32_t GetDuration();
+FMODEX_API float GetCurrentProgress();
+FMODEX_API int32_t IsLoop();
+FMODEX_API void SetLoop(int32_t loop);
+FMODEX_API int32_t IsPlaying();
+}

@@ -1,0 +1,85 @@
+#include "plugin/Mp3Decoder.h"
+
+#include <mpg123.h>
+
+#include <array>
+#include <mutex>
+
+namespace fmodex {
+
+namespace {
+
+constexpr std::size_t kPieceFrames = 4608;  // four MPEG-1 layer III frames
+
+void initLibraryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { mpg123_init(); });
+}
+
+std::string describe(mpg123_handle* handle, int code) {
+  return handle != nullptr && code == MPG123_ERR ? mpg123_strerror(handle) : mpg123_plain_strerror(code);
+}
+
+// Accepts every standard MP3 rate, always as 16-bit stereo, so the rest of the plug-in sees one layout.
+bool restrictOutputFormat(mpg123_handle* handle) {
+  if (mpg123_format_none(handle) != MPG123_OK) return false;
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (mpg123_format(handle, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Mp3Decoder::~Mp3Decoder() {
+  if (handle_ != nullptr) {
+    mpg123_close(handle_);
+    mpg123_delete(handle_);
+  }
+}
+
+bool Mp3Decoder::open(const std::string& path, std::string& error) {
+  initLibraryOnce();
+  int code = MPG123_OK;
+  handle_ = mpg123_new(nullptr, &code);
+  if (handle_ == nullptr) {
+    error = "the MP3 decoder could not be created (" + describe(nullptr, code) + ")";
+    return false;
+  }
+  mpg123_param(handle_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+  if (!restrictOutputFormat(handle_)) {
+    error = "the MP3 decoder refused 16-bit stereo output (" + std::string(mpg123_strerror(handle_)) + ")";
+    return false;
+  }
+  if ((code = mpg123_open(handle_, path.c_str())) != MPG123_OK) {
+    error = "cannot open '" + path + "' (" + describe(handle_, code) + "); check that the file exists";
+    return false;
+  }
+  mpg123_scan(handle_);
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  if ((code = mpg123_getformat(handle_, &rate, &channels, &encoding)) != MPG123_OK) {
+    error = "'" + path + "' is not a readable MP3 file (" + describe(handle_, code) + ")";
+    return false;
+  }
+  sampleRate_ = static_cast<int>(rate);
+  const off_t length = mpg123_length(handle_);
+  expectedFrames_ = length > 0 ? static_cast<int64_t>(length) : -1;
+  return true;
+}
+
+bool Mp3Decoder::decodeNextPiece(PcmTrack& track) {
+  std::array<int16_t, kPieceFrames * PcmTrack::kChannels> piece{};
+  std::size_t bytes = 0;
+  const int code = mpg123_read(handle_, piece.data(), sizeof(piece), &bytes);
+  track.append(piece.data(), bytes / (sizeof(int16_t) * PcmTrack::kChannels));
+  if (code == MPG123_OK || code == MPG123_NEW_FORMAT) return true;
+  if (code != MPG123_DONE) lastError_ = describe(handle_, code);
+  return false;
+}
+
+}  // namespace fmodex

@@ -1,0 +1,201 @@
+#include "plugin/MusicPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace fmodex {
+
+namespace {
+
+constexpr int kDefaultRate = 44100;
+constexpr int kDefaultBuffer = 1024;
+constexpr double kSlowestSpeed = 0.05;
+constexpr double kFastestSpeed = 8.0;
+constexpr float kLoudestVolume = 8.0f;
+
+// The ring holds a few device buffers: enough to ride out a late render pass, small enough that it
+// fills within a millisecond after a load or a tempo change.
+std::size_t ringCapacityFor(int bufferFrames) {
+  return std::max<std::size_t>(4096, static_cast<std::size_t>(bufferFrames) * 4);
+}
+
+}  // namespace
+
+MusicPlayer& MusicPlayer::instance() {
+  static MusicPlayer player;
+  return player;
+}
+
+MusicPlayer::~MusicPlayer() { closeOutput(); }
+
+void MusicPlayer::closeOutput() {
+  if (song_) song_->stop();  // the render thread ends before the ring and the output go away
+  output_.reset();
+  song_.reset();
+  ring_.reset();
+  playing_ = false;
+}
+
+void MusicPlayer::initialize(int sampleRate, int bufferFrames) {
+  if (sampleRate < 8000 || sampleRate > 192000) {
+    std::fprintf(stderr, "FMODEx: Initialize got a sample rate of %d Hz; using %d Hz instead.\n", sampleRate,
+                 kDefaultRate);
+    sampleRate = kDefaultRate;
+  }
+  if (bufferFrames < 16 || bufferFrames > 16384) {
+    std::fprintf(stderr, "FMODEx: Initialize got a buffer of %d frames; using %d instead.\n", bufferFrames,
+                 kDefaultBuffer);
+    bufferFrames = kDefaultBuffer;
+  }
+  if (output_ && sampleRate == sampleRate_ && bufferFrames == bufferFrames_) return;
+  if (output_) {
+    std::fprintf(stderr, "FMODEx: Initialize again at %d Hz / %d frames: the output reopens and the loaded "
+                 "music is dropped; load it again.\n", sampleRate, bufferFrames);
+    closeOutput();
+  }
+  sampleRate_ = sampleRate;
+  bufferFrames_ = bufferFrames;
+  ring_ = std::make_unique<FrameRing>(ringCapacityFor(bufferFrames));
+  output_ = openAudioOutput(sampleRate, bufferFrames, [this](float* out, std::size_t frames) { fillOutput(out, frames); });
+}
+
+void MusicPlayer::load(const char* path) {
+  if (!output_) {
+    std::fprintf(stderr, "FMODEx: LoadMusicFile before Initialize; call Initialize first. Nothing loaded.\n");
+    return;
+  }
+  if (path == nullptr || *path == '\0') {
+    std::fprintf(stderr, "FMODEx: LoadMusicFile got no path; pass the full path of an MP3 file.\n");
+    return;
+  }
+  auto next = std::make_unique<SongStream>(path, sampleRate_, settings_, *ring_, *output_);
+  if (song_) song_->stop();  // the old song stops writing before the ring is handed to the new one
+  std::unique_ptr<SongStream> previous;
+  {
+    AudioOutputLock outputLock(*output_);
+    ring_->clear();
+    previous = std::exchange(song_, std::move(next));
+    playing_ = false;
+    ended_ = false;
+    positionFrames_ = 0.0;
+  }
+  song_->start();
+}
+
+bool MusicPlayer::songReady() const { return song_ && song_->loadState() != SongStream::LoadState::Failed; }
+
+void MusicPlayer::play() {
+  if (!songReady()) return;
+  if (ended_.exchange(false)) {
+    positionFrames_ = 0.0;
+    song_->requestRestart(settings_, 0.0);
+  }
+  playing_ = true;
+}
+
+void MusicPlayer::pause() { playing_ = false; }
+
+void MusicPlayer::setVolume(float volume) {
+  if (!std::isfinite(volume) || volume < 0.0f) {
+    std::fprintf(stderr, "FMODEx: SetVolume(%g) ignored: the volume must be 0 or more (1 is full volume).\n",
+                 static_cast<double>(volume));
+    return;
+  }
+  volume_ = std::min(volume, kLoudestVolume);
+}
+
+void MusicPlayer::setTempo(double speed, bool keepPitch) {
+  if (!std::isfinite(speed) || speed < kSlowestSpeed || speed > kFastestSpeed) {
+    std::fprintf(stderr, "FMODEx: SetTempo(%g) ignored: the speed must lie between %g and %g (1 is normal).\n",
+                 speed, kSlowestSpeed, kFastestSpeed);
+    return;
+  }
+  TempoSettings next = settings_;
+  next.speed = speed;
+  next.keepPitch = keepPitch;
+  changeSettings(next);
+}
+
+bool MusicPlayer::loop() const { return settings_.loop; }
+
+void MusicPlayer::setLoop(bool loop) {
+  TempoSettings next = settings_;
+  next.loop = loop;
+  changeSettings(next);
+}
+
+void MusicPlayer::changeSettings(const TempoSettings& settings) {
+  if (settings == settings_) return;
+  settings_ = settings;
+  if (song_) song_->requestRestart(settings_, std::nullopt);
+}
+
+double MusicPlayer::positionMs() const {
+  if (!songReady() || song_->songRate() == 0) return 0.0;
+  return positionFrames_ * 1000.0 / song_->songRate();
+}
+
+uint32_t MusicPlayer::durationMs() const { return songReady() ? song_->durationMs() : 0; }
+
+float MusicPlayer::progress() const {
+  const uint32_t duration = durationMs();
+  if (duration == 0) return 0.0f;
+  return static_cast<float>(std::clamp(positionMs() / duration, 0.0, 1.0));
+}
+
+void MusicPlayer::setOutputObserver(OutputObserver observer) {
+  if (!output_) {
+    observer_ = std::move(observer);
+    return;
+  }
+  AudioOutputLock outputLock(*output_);
+  observer_ = std::move(observer);
+}
+
+bool MusicPlayer::songFullyDecoded() const { return song_ && song_->fullyDecoded(); }
+
+std::size_t MusicPlayer::songDecodedBytes() const { return song_ ? song_->decodedBytes() : 0; }
+
+// Device thread. Plays only whole buffers: until the ring holds a full one (just after a load or a
+// tempo change) the device gets silence and nothing is consumed, so the song is never cut into.
+void MusicPlayer::fillOutput(float* out, std::size_t frames) {
+  std::size_t played = 0;
+  if (playing_ && song_ && !song_->restartPending()) {
+    const bool lastPart = song_->renderedToEnd();
+    if (ring_->readableFrames() >= frames || lastPart) {
+      double position = positionFrames_;
+      played = ring_->read(out, frames, position);
+      positionFrames_ = position;
+      applyVolume(out, played);
+      if (played < frames && lastPart) finishSong();
+    }
+  }
+  if (played == 0) appliedGain_ = volume_;  // silent buffers follow the volume, so a muted start stays mute
+  std::fill(out + played * 2, out + frames * 2, 0.0f);
+  const uint64_t first = framesDelivered_.fetch_add(frames);
+  if (observer_) observer_(out, frames, first);
+}
+
+void MusicPlayer::finishSong() {
+  playing_ = false;
+  ended_ = true;
+  positionFrames_ = song_->songFrames();
+}
+
+// Ramps from the gain of the previous buffer to the current volume across this buffer, so a mute or
+// unmute never clicks; the result is clipped to the float range the device accepts.
+void MusicPlayer::applyVolume(float* out, std::size_t frames) {
+  const float target = volume_;
+  const float start = appliedGain_;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const float t = static_cast<float>(i + 1) / static_cast<float>(frames);
+    const float gain = start + (target - start) * t;
+    out[i * 2] = std::clamp(out[i * 2] * gain, -1.0f, 1.0f);
+    out[i * 2 + 1] = std::clamp(out[i * 2 + 1] * gain, -1.0f, 1.0f);
+  }
+  appliedGain_ = target;
+}
+
+}  // namespace fmodex

@@ -1,0 +1,83 @@
+// The plug-in's one music player: what the thirteen entry points act on.
+//
+// Main thread: every operation returns at once; work that takes time (opening, decoding, rendering at
+// a new tempo) is handed to the song's render thread. Device thread: fillOutput copies one buffer out
+// of the ring, applies the volume and notices the end of the song.
+//
+// Order rules: nothing plays before Initialize and LoadMusicFile; Play and Pause without music do
+// nothing; volume, tempo and loop may be set at any time and hold for every later song.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "plugin/AudioOutput.h"
+#include "plugin/FrameRing.h"
+#include "plugin/SongStream.h"
+#include "plugin/TempoRenderer.h"
+
+namespace fmodex {
+
+class MusicPlayer {
+ public:
+  // Sees every buffer handed to the device, after volume; `firstFrame` counts frames since the output
+  // opened. For measurements and tests inside this repository; not reachable through the C entry points.
+  using OutputObserver = std::function<void(const float* interleaved, std::size_t frames, uint64_t firstFrame)>;
+
+  static MusicPlayer& instance();
+
+  MusicPlayer() = default;
+  ~MusicPlayer();
+  MusicPlayer(const MusicPlayer&) = delete;
+  MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+  void initialize(int sampleRate, int bufferFrames);
+  void load(const char* path);
+  void play();
+  void pause();
+  void setVolume(float volume);
+  float volume() const { return volume_; }
+  void setTempo(double speed, bool keepPitch);
+  double positionMs() const;
+  uint32_t durationMs() const;
+  float progress() const;
+  bool loop() const;
+  void setLoop(bool loop);
+  bool playing() const { return playing_ && songReady(); }
+
+  void setOutputObserver(OutputObserver observer);
+  uint64_t framesDelivered() const { return framesDelivered_; }
+  // The song's render thread has it all decoded (measurements); false without a song.
+  bool songFullyDecoded() const;
+  std::size_t songDecodedBytes() const;
+
+ private:
+  void fillOutput(float* out, std::size_t frames);
+  void applyVolume(float* out, std::size_t frames);
+  void finishSong();
+  void closeOutput();
+  void changeSettings(const TempoSettings& settings);
+  bool songReady() const;
+
+  // Main thread. song_ and observer_ change only while the output is locked, because the callback reads them.
+  std::unique_ptr<FrameRing> ring_;
+  std::unique_ptr<AudioOutput> output_;
+  std::unique_ptr<SongStream> song_;
+  TempoSettings settings_;
+  int sampleRate_ = 0;
+  int bufferFrames_ = 0;
+  OutputObserver observer_;
+
+  std::atomic<float> volume_{1.0f};
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> ended_{false};
+  std::atomic<double> positionFrames_{0.0};  // song position of the last frame sent to the device
+  std::atomic<uint64_t> framesDelivered_{0};
+  float appliedGain_ = 1.0f;  // device thread: the gain the last buffer ended on
+};
+
+}  // namespace fmodex

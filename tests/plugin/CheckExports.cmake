@@ -1,0 +1,17 @@
+# Fails unless LIBRARY's dynamic symbol table defines exactly the thirteen entry points.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
+set(names)
+foreach(line ${lines})
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+set(expected GetCurrentProgress GetDuration GetPosition GetVolume Initialize IsLoop IsPlaying LoadMusicFile
+  Pause Play SetLoop SetTempo SetVolume)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "${LIBRARY} exports [${names}]; expected exactly [${expected}]")
+endif()

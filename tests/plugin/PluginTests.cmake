@@ -1,0 +1,18 @@
+# The plug-in's test: loads the built libFMODEx.so by name (the test's run path points at it) and plays
+# generated MP3 files through SDL's disk audio driver, reading back what the device was given.
+add_executable(test_plugin ${CMAKE_CURRENT_LIST_DIR}/FMODExLibraryTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
+target_link_libraries(test_plugin PRIVATE fmodex_click_track GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+target_include_directories(test_plugin PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(test_plugin FMODEx)
+# An old-style RPATH on the executable: dlopen by bare name searches it even when the sanitizer runtime
+# makes the call on the test's behalf (a RUNPATH would only count for the calling object itself).
+set_target_properties(test_plugin PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:FMODEx>")
+target_link_options(test_plugin PRIVATE "LINKER:--disable-new-dtags")
+pivot_warnings(test_plugin)
+include(GoogleTest)
+gtest_discover_tests(test_plugin DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 60)
+
+# The library exports the thirteen entry points and nothing else.
+add_test(NAME plugin_exports_only_the_entry_points
+  COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:FMODEx> -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
