@@ -22,13 +22,16 @@ function(pivot_module name dir)
   endif()
 endfunction()
 
+# Every test program carries the leak checker's suppressions for system libraries.
+set(PIVOT_TEST_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/tests/sanitizer/LeakSuppressions.cpp CACHE INTERNAL "")
+
 # One GoogleTest executable for every test .cpp file below DIR.
 function(pivot_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${PIVOT_TEST_SUPPORT_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   pivot_warnings(${name})

@@ -141,14 +141,15 @@ void Resources::ReportInvalidAsset(std::string_view path, const char* assetType,
              assetType + " asset: " + (why.empty() ? "its content was refused" : why));
 }
 
-std::shared_ptr<const Resources::Bytes> Resources::LoadBytes(std::string_view path) {
+std::shared_ptr<const Resources::Bytes> Resources::LoadBytes(std::string_view path, MissingIs missing) {
   const void* key = TypeKey<Bytes>();
   if (auto cached = FindCached(key, path)) return std::static_pointer_cast<const Bytes>(cached);
   if (!CanLoad(path, "bytes asset")) return nullptr;
   std::string ambiguity;
   fs::path file = FindFile(path, {".bytes"}, true, &ambiguity);
   if (file.empty()) {
-    ReportMissing(path, "bytes asset", std::string(path) + ".bytes or " + std::string(path) + ".*", ambiguity);
+    if (missing == MissingIs::Warning || !ambiguity.empty())
+      ReportMissing(path, "bytes asset", std::string(path) + ".bytes or " + std::string(path) + ".*", ambiguity);
     return nullptr;
   }
   std::string error;

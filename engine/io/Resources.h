@@ -72,7 +72,9 @@ class Resources {
     return loaded;
   }
 
-  std::shared_ptr<const Bytes> LoadBytes(std::string_view path);
+  // What a missing resource means to the caller: a warning, or an expected case kept quiet.
+  enum class MissingIs { Warning, Quiet };
+  std::shared_ptr<const Bytes> LoadBytes(std::string_view path, MissingIs missing = MissingIs::Warning);
 
   // Teaches Resources to load T from files with one of the extensions (".png"), tried in order.
   // `typeName` appears in error messages. Registering again replaces the loader.

@@ -21,8 +21,9 @@ using nlohmann::json;
 
 json ParamsToJson(const UsageParams& params) {
   json object = json::object();
-  for (auto& [key, value] : params)
-    std::visit([&object, &key](const auto& v) { object[key] = v; }, value);
+  // No structured binding here: clang 14 cannot capture one in a lambda.
+  for (auto& entry : params)
+    std::visit([&object, &entry](const auto& v) { object[entry.first] = v; }, entry.second);
   return object;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/io/FileRequest.h"
 #include "engine/io/FileRequests.h"
 #include "engine/io/Files.h"
+#include "engine/io/Resources.h"
 
 namespace pivot {
 
@@ -79,6 +80,32 @@ engine::Routine FileUtilities::CopyFile(std::string source, std::string outPath,
   }
   Log::Info("Copied file at " + outPath);
   if (onCompleted) onCompleted(outPath);
+}
+
+bool FileUtilities::SaveSpectrumData(const SpectrumData& data, const std::string& name) {
+  std::string why;
+  if (!IsSafeRelativePath(name, &why)) {
+    Log::Error("Refused to save a spectrum recording: " + why);
+    return false;
+  }
+  const std::string path = engine::Engine::Current().paths().dataDir().string() + "/" + name + ".bytes";
+  std::string error;
+  if (!SaveSpectrumDataFile(data, path, &error)) {
+    Log::Error("Could not save the spectrum at " + path + ": " + error);
+    return false;
+  }
+  Log::Info("Saved spectrum at " + path);
+  return true;
+}
+
+std::optional<SpectrumData> FileUtilities::LoadSpectrumData(const std::string& name) {
+  // A missing recording is an expected case (the bars fall back to a stock one): no message.
+  auto bytes = world().Service<engine::Resources>().LoadBytes(name, engine::Resources::MissingIs::Quiet);
+  if (!bytes) return std::nullopt;
+  std::string error;
+  auto recording = ReadSpectrumData(*bytes, &error);
+  if (!recording) Log::Warning("The spectrum recording '" + name + "' cannot be used (" + error + "); it is ignored");
+  return recording;
 }
 
 }  // namespace pivot

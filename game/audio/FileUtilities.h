@@ -12,6 +12,7 @@
 
 #include "engine/core/Routine.h"
 #include "game/app/MonoSingleton.h"
+#include "game/audio/SpectrumData.h"
 
 namespace pivot {
 
@@ -27,6 +28,13 @@ class FileUtilities : public MonoSingleton<FileUtilities> {
   // every failure.
   void CopyStreamingAssetsToPersistentFolder(const std::string& relativeStreamingAssetsPath,
                                              CopiedCallback onCompleted, FailedCallback onFailed = nullptr);
+
+  // Writes the recording to "<persistent data path>/<name>.bytes" (atomically: a failed save
+  // leaves the recording that was there) and logs where. Returns whether it was saved.
+  bool SaveSpectrumData(const SpectrumData& data, const std::string& name);
+  // The packaged recording of that name, or none: when there is no such raw-bytes resource
+  // (silently), or when its bytes are not a recording (a warning naming the resource).
+  std::optional<SpectrumData> LoadSpectrumData(const std::string& name);
 
   const std::string& persistentRoot() const { return m_persistentRoot; }
   const std::string& streamingAssetsRoot() const { return m_streamingAssetsRoot; }

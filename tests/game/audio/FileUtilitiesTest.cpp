@@ -88,3 +88,28 @@ TEST(FileUtilities, FailedWriteKeepsNoPartialCopy) {
   EXPECT_NE(failure.find("Failed to write the copy"), std::string::npos) << failure;
   EXPECT_FALSE(std::filesystem::exists(e.dataDir() / "other" / "c.mp3"));
 }
+
+TEST(FileUtilities, RecordingsSaveAndLoadAndBadOnesAreIgnoredWithAWarning) {
+  auto resources = std::filesystem::path(testing::TempDir()) / "pivot_files_recordings";
+  std::filesystem::remove_all(resources);
+  std::filesystem::create_directories(resources);
+  GameTestEngine e("files_recordings", resources);
+  auto files = FileUtilities::Instance();
+  SpectrumData recording;
+  recording.data = {{0.25f, 0.5f, 0.75f}, {1.0f, -2.5f, 0.001f}};
+  LogCapture log;
+  ASSERT_TRUE(files->SaveSpectrumData(recording, "song"));
+  auto saved = e.dataDir() / "song.bytes";
+  EXPECT_TRUE(log.Has(LogLevel::Info, "Saved spectrum at " + saved.string()));
+  std::filesystem::copy_file(saved, resources / "song.bytes");
+  auto loaded = files->LoadSpectrumData("song");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->data, recording.data);
+
+  log.Clear();
+  EXPECT_FALSE(files->LoadSpectrumData("nothing"));  // no packaged recording: none, and no message
+  EXPECT_TRUE(log.Lines().empty());
+  std::ofstream(resources / "garbage.bytes") << "not a recording";
+  EXPECT_FALSE(files->LoadSpectrumData("garbage"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "The spectrum recording 'garbage' cannot be used (format error"));
+}

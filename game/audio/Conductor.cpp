@@ -1,0 +1,145 @@
+#include "game/audio/Conductor.h"
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Log.h"
+#include "game/audio/LowLatencyAudio.h"
+
+namespace pivot {
+
+using engine::Log;
+
+bool Conductor::CanDriveClock(const ClipData* clip, std::string* why) {
+  if (!clip) {
+    *why = "the level has no song data";
+    return false;
+  }
+  if (clip->bpm <= 0) {
+    *why = "the song '" + clip->clipname + "' has bpm " + std::to_string(clip->bpm) +
+           "; a song needs a positive tempo";
+    return false;
+  }
+  if (!(clip->multiplier > 0)) {
+    *why = "the song '" + clip->clipname + "' has tempo multiplier " + std::to_string(clip->multiplier) +
+           "; it must be positive (1 plays the song as recorded)";
+    return false;
+  }
+  return true;
+}
+
+void Conductor::Fail(const std::string& error) {
+  loadError_ = error;
+  Log::Error("The music clock cannot start: " + error);
+  onLoadFailed.Raise(error);
+}
+
+bool Conductor::Initialize(const GameData& data) {
+  isInitialized = false;
+  audio = LowLatencyAudio::Instance(world());
+  clipData = data.clipData;
+  std::string why;
+  if (!CanDriveClock(clipData.get(), &why)) {
+    Fail(why);
+    return false;
+  }
+  LoadMusic();
+  return true;
+}
+
+void Conductor::LoadMusic() {
+  const std::string path = "bgm/" + clipData->clipname + ".mp3";
+  engine::Ref<Conductor> self(this);  // the play scene may be gone before the load finishes
+  audio->LoadStreamingAssetMusic(
+      path, [self] { if (self) self->OnMusicLoaded(); },
+      [self](const std::string& error) { if (self) self->Fail(error); });
+}
+
+void Conductor::OnMusicLoaded() {
+  InitializeSoundSetting();
+  isInitialized = true;
+  OnInitialized.Raise();
+}
+
+void Conductor::InitializeSoundSetting() {
+  offset = clipData->addoffset;
+  audio->SetTempo(clipData->multiplier);
+  crotchet = 60.0f / static_cast<float>(clipData->bpm);
+  nextbeattime = 0;
+  nextbartime = 0;
+  audio->SetPlaybackLoop(false);
+}
+
+double Conductor::CurrentDspTime() const {
+  auto* output = world().FindService<engine::AudioOutput>();
+  return output ? output->dspTime() : 0.0;
+}
+
+void Conductor::StartMusic() {
+  dspMusicTime = CurrentDspTime();
+  StartRoutine(Countdown());
+}
+
+engine::Routine Conductor::Countdown() {
+  OnReady();
+  while (CurrentDspTime() < dspMusicTime) co_await engine::NextFrame();
+  PlayMusic();
+  while (beatCount <= 4) co_await engine::NextFrame();
+  OnPlay();
+  co_await engine::NextFrame();
+  OnFinished();
+}
+
+void Conductor::PlayMusic() {
+  if (audio) audio->PlayMusic();
+}
+
+void Conductor::PauseMusic() {
+  if (audio) audio->PauseMusic();
+}
+
+void Conductor::pause() {
+  PauseMusic();
+  isPlaying = false;
+}
+
+void Conductor::resume() {
+  PlayMusic();
+  isPlaying = true;
+}
+
+void Conductor::Mute() {
+  if (audio) audio->SetVolumeMusic(0.001f);
+}
+
+void Conductor::UnMute() {
+  if (audio) audio->SetVolumeMusic(1.0f);
+}
+
+void Conductor::Update() {
+  if (!isInitialized || !isPlaying) return;
+  const float previous = songPosition;
+  const float elapsed = static_cast<float>(CurrentDspTime() - dspMusicTime);
+  songPosition = clipData->multiplier * elapsed - calibrationTime - offset;
+  deltasongpos = songPosition - previous;
+  if (songPosition > nextbeattime) {
+    nextbeattime += crotchet;
+    beatCount += 1;
+    OnBeat();
+  }
+  if (songPosition > nextbartime) {
+    OnBar();  // bar subscribers see the count from before this bar
+    nextbartime += crotchet * crotchetsperbar;
+    barCount += 1;
+  }
+}
+
+void Conductor::OnApplicationPause(bool paused) {
+  Log::Info("Application Paused");
+  if (!isPlaying) return;
+  if (paused) {
+    PauseMusic();
+  } else {
+    PlayMusic();
+  }
+}
+
+}  // namespace pivot

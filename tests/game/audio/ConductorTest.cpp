@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Log.h"
+#include "game/audio/Conductor.h"
+#include "game/audio/MusicPlugin.h"
+#include "tests/game/GameTestEngine.h"
+
+using namespace pivot;
+using engine::LogCapture;
+using engine::LogLevel;
+using gametest::GameTestEngine;
+
+namespace {
+
+std::vector<std::string> g_plugin;
+
+MusicPluginApi QuietPlugin() {
+  MusicPluginApi api;
+  api.Initialize = [](std::int32_t, std::int32_t) {};
+  api.LoadMusicFile = [](const char*) { g_plugin.push_back("Load"); };
+  api.Play = [] { g_plugin.push_back("Play"); };
+  api.Pause = [] { g_plugin.push_back("Pause"); };
+  api.SetVolume = [](float v) { g_plugin.push_back("Volume " + std::to_string(v)); };
+  api.GetVolume = [] { return 1.f; };
+  api.SetTempo = [](double v, std::int32_t) { g_plugin.push_back("Tempo " + std::to_string(v)); };
+  api.GetPosition = [] { return 0.0; };
+  api.GetDuration = [] { return 0u; };
+  api.GetCurrentProgress = [] { return 0.f; };
+  api.IsLoop = [] { return std::int32_t{0}; };
+  api.SetLoop = [](std::int32_t l) { g_plugin.push_back("Loop " + std::to_string(l)); };
+  api.IsPlaying = [] { return std::int32_t{0}; };
+  return api;
+}
+
+// A loaded clock on a headless engine, with every event written down with the frame it came in
+// (frames counted from the frame after StartMusic, which is 1).
+class ClockFixture {
+ public:
+  explicit ClockFixture(const std::string& name, int bpm = 120, float multiplier = 1.f, float addoffset = 0.f)
+      : e(name) {
+    g_plugin.clear();
+    MusicPlugin::Install(QuietPlugin());
+    e.AddStreamingAsset("bgm/click.mp3", "mp3");
+    auto clip = std::make_shared<ClipData>();
+    clip->clipname = "click";
+    clip->bpm = bpm;
+    clip->multiplier = multiplier;
+    clip->addoffset = addoffset;
+    conductor = e.world().CreateNode("Conductor")->AddComponent<Conductor>();
+    conductor->OnInitialized.Join([this] { journal.push_back("initialized"); });
+    conductor->onBeat.Join([this](Conductor* c) { Note("beat " + std::to_string(c->BeatCount())); });
+    conductor->onBar.Join([this](Conductor* c) { Note("bar " + std::to_string(c->BarCount())); });
+    conductor->onReady.Join([this](Conductor*) { Note("ready"); });
+    conductor->onPlay.Join([this](Conductor*) { Note("play"); });
+    conductor->onFinished.Join([this](Conductor*) { Note("finished"); });
+    data.clipData = clip;
+  }
+  ~ClockFixture() { MusicPlugin::Reset(); }
+
+  void LoadUntilInitialized(float dt) {
+    ASSERT_TRUE(conductor->Initialize(data));
+    for (int i = 0; i < 10 && !conductor->isInitialized; ++i) e.Step(1, dt);
+    ASSERT_TRUE(conductor->isInitialized);
+    journal.clear();
+  }
+  void Start() {
+    startFrame = e.world().time().frameCount;
+    conductor->StartMusic();
+  }
+  void Note(const std::string& what) {
+    journal.push_back(what + "@" + std::to_string(e.world().time().frameCount - startFrame));
+  }
+
+  GameTestEngine e;
+  engine::Ref<Conductor> conductor;
+  GameData data;
+  std::vector<std::string> journal;
+  std::int64_t startFrame = 0;
+};
+
+}  // namespace
+
+TEST(Conductor, CountsBeatsFromTheDspClockAndPlaysWithTheFifthBeat) {
+  ClockFixture f("clock_beats");
+  f.LoadUntilInitialized(0.125f);
+  EXPECT_FLOAT_EQ(f.conductor->Crotchet(), 0.5f);
+  f.Start();
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"ready@0"}));
+  f.e.Step(18, 0.125f);
+  // Beats at the first updates past 0, 0.5, 1.0, 1.5 and 2.0 s: frames 1, 5, 9, 13, 17.
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"ready@0", "beat 1@1", "bar 0@1", "beat 2@5", "beat 3@9",
+                                                 "beat 4@13", "beat 5@17", "play@17", "finished@18"}));
+  EXPECT_EQ(g_plugin.back(), "Play");
+}
+
+TEST(Conductor, AddOffsetDelaysEveryBeat) {
+  ClockFixture f("clock_offset", 120, 1.f, 0.25f);
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(1, 0.125f);
+  EXPECT_FLOAT_EQ(f.conductor->Position(), -0.125f);
+  f.e.Step(6, 0.125f);
+  // Position passes 0 at frame 3 (0.375 - 0.25) and 0.5 at frame 7.
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"ready@0", "beat 1@3", "bar 0@3", "beat 2@7"}));
+}
+
+TEST(Conductor, UpdatesBeforeTheStartMeasureFromZeroAndKeepTheBeatNumbers) {
+  ClockFixture f("clock_prestart");
+  f.LoadUntilInitialized(0.125f);
+  f.e.Step(1, 0.125f);  // loaded, not started: the position is the whole DSP time
+  EXPECT_EQ(f.conductor->BeatCount(), 1);
+  EXPECT_EQ(f.conductor->BarCount(), 1);
+  f.journal.clear();
+  f.Start();
+  f.e.Step(9, 0.125f);
+  // Beat 2 still waits for the position to pass 0.5 after the start.
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"ready@0", "beat 2@5", "beat 3@9"}));
+}
+
+TEST(Conductor, AFrameLongerThanTwoBeatsRaisesOneBeatPerUpdate) {
+  ClockFixture f("clock_long");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(1, 1.25f);  // 2.5 beats in one frame
+  EXPECT_EQ(f.conductor->BeatCount(), 1);
+  f.e.Step(1, 0.001f);
+  EXPECT_EQ(f.conductor->BeatCount(), 2);
+  f.e.Step(1, 0.001f);
+  EXPECT_EQ(f.conductor->BeatCount(), 3);
+  f.e.Step(1, 0.001f);
+  EXPECT_EQ(f.conductor->BeatCount(), 3);  // beat 4 waits for 1.5 s
+  EXPECT_FLOAT_EQ(f.conductor->nextbeattime, 1.5f);
+}
+
+TEST(Conductor, MuteKeepsTheMusicAndTheEventsGoing) {
+  ClockFixture f("clock_mute");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.conductor->Mute();
+  EXPECT_EQ(g_plugin.back(), "Volume 0.001000");
+  f.e.Step(5, 0.125f);
+  EXPECT_EQ(f.conductor->BeatCount(), 2);
+  f.conductor->UnMute();
+  EXPECT_EQ(g_plugin.back(), "Volume 1.000000");
+}
+
+TEST(Conductor, PauseStopsTheClockAndTheApplicationPauseLeavesAStoppedClockAlone) {
+  ClockFixture f("clock_pause");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(6, 0.125f);
+  f.conductor->pause();
+  float position = f.conductor->Position();
+  int beats = f.conductor->BeatCount(), bars = f.conductor->BarCount();
+  g_plugin.clear();
+  LogCapture log;
+  const std::int64_t now = f.e.world().time().frameCount;
+  f.e.platform().PauseAt(now + 2, true);
+  f.e.platform().PauseAt(now + 4, false);
+  f.e.Step(10, 0.125f);
+  EXPECT_EQ(f.conductor->Position(), position);
+  EXPECT_EQ(f.conductor->BeatCount(), beats);
+  EXPECT_EQ(f.conductor->BarCount(), bars);
+  EXPECT_EQ(g_plugin, (std::vector<std::string>{"Pause"}));  // the bridge's own pause; nothing restarted
+  EXPECT_EQ(log.Texts(LogLevel::Info), (std::vector<std::string>{"Application Paused", "Application Paused"}));
+}
+
+TEST(Conductor, ApplicationPauseOfARunningClockPausesAndResumesTheMusic) {
+  ClockFixture f("clock_apppause");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(2, 0.125f);
+  g_plugin.clear();
+  const std::int64_t now = f.e.world().time().frameCount;
+  f.e.platform().PauseAt(now + 1, true);
+  f.e.platform().PauseAt(now + 3, false);
+  f.e.Step(3, 0.125f);
+  // The bridge pauses on the system pause too; the clock resumes the music on the way back.
+  EXPECT_EQ(g_plugin, (std::vector<std::string>{"Pause", "Pause", "Play"}));
+}
+
+TEST(Conductor, SongDataThatCannotDriveAClockIsRefused) {
+  struct Case {
+    int bpm;
+    float multiplier;
+    std::string says;
+  };
+  for (const Case& c : {Case{0, 1.f, "positive tempo"}, Case{-60, 1.f, "positive tempo"},
+                        Case{120, 0.f, "multiplier 0"}, Case{120, -1.f, "multiplier -1"}}) {
+    ClockFixture f("clock_refused", c.bpm, c.multiplier);
+    LogCapture log;
+    std::string failure;
+    f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
+    EXPECT_FALSE(f.conductor->Initialize(f.data));
+    f.e.Step(3, 0.125f);
+    EXPECT_FALSE(f.conductor->isInitialized);
+    EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+    EXPECT_TRUE(g_plugin.empty());  // the music was never asked for
+  }
+}
+
+TEST(Conductor, MissingSongIsReportedToTheCaller) {
+  ClockFixture f("clock_nosong");
+  auto clip = std::make_shared<ClipData>(*f.data.clipData);
+  clip->clipname = "absent";
+  f.data.clipData = clip;
+  std::string failure;
+  f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
+  EXPECT_TRUE(f.conductor->Initialize(f.data));
+  f.e.Step(3, 0.125f);
+  EXPECT_FALSE(f.conductor->isInitialized);
+  EXPECT_NE(failure.find("absent.mp3"), std::string::npos) << failure;
+}
