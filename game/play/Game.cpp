@@ -1,5 +1,9 @@
 #include "game/play/Game.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/play/GameStateManager.h"
+
 namespace pivot {
 
 std::string_view EnumeratorName(Game::State state) {
@@ -13,5 +17,11 @@ std::string_view EnumeratorName(Game::State state) {
   }
   return {};
 }
+
+void Game::Awake() {
+  if (m_stateManager) m_stateManager->Configure(&node());
+}
+
+void Game::Restart() { world().LoadScene(kSceneName); }
 
 }  // namespace pivot
