@@ -1,0 +1,33 @@
+#pragma once
+// SpriteShininess: for a short while the sprite is drawn with the shine shader in a colour, its
+// "_Shininess" following a triangle wave of the time since start-up; then the callback is
+// called and the sprite's own shader and colour come back.
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/fx/Effect.h"
+
+namespace pivot {
+
+class SpriteShininess : public Effect {
+ public:
+  void play(engine::Ref<engine::Node> target, OnFinishCallback callback,
+            const std::vector<std::any>& paramList) override;
+
+  // The triangle wave that rises from 0 to length and falls back, period 2 x length.
+  static float PingPong(float t, float length);
+
+  float m_duration = 0.3f;
+  float m_signature = 0.7f;
+  std::string m_shader = "Sprites/Shine";  // set with the scene
+  engine::Color m_color{1, 0, 0, 1};
+  engine::Ref<engine::Node> m_target;
+
+ private:
+  engine::Routine _AnimateManaShininess(engine::Ref<engine::SpriteRenderer> renderer, float duration);
+};
+
+}  // namespace pivot
