@@ -25,8 +25,11 @@ void SpriteShininess::play(engine::Ref<engine::Node> target, OnFinishCallback ca
 engine::Routine SpriteShininess::_AnimateManaShininess(engine::Ref<engine::SpriteRenderer> renderer, float duration) {
   // The renderer's own material: the shared one the other sprites use is left alone.
   std::shared_ptr<engine::Material> material = renderer->material();
-  const std::string shader = material->shader();
-  const engine::Color color = material->GetColor(engine::shader_property::kColor);
+  Remembered& own = m_remembered[material.get()];
+  if (own.running++ == 0) {
+    own.shader = material->shader();
+    own.color = material->GetColor(engine::shader_property::kColor);
+  }
   material->SetShader(m_shader);
   material->SetColor(engine::shader_property::kColor, m_color);
   float elapsed = 0;
@@ -37,8 +40,12 @@ engine::Routine SpriteShininess::_AnimateManaShininess(engine::Ref<engine::Sprit
     co_await engine::NextFrame();
   }
   if (m_callback) m_callback(this);
-  material->SetShader(shader);
-  material->SetColor(engine::shader_property::kColor, color);
+  Remembered& restore = m_remembered[material.get()];
+  if (--restore.running == 0) {
+    material->SetShader(restore.shader);
+    material->SetColor(engine::shader_property::kColor, restore.color);
+    m_remembered.erase(material.get());
+  }
 }
 
 }  // namespace pivot

@@ -3,10 +3,12 @@
 // "_Shininess" following a triangle wave of the time since start-up; then the callback is
 // called and the sprite's own shader and colour come back.
 
+#include <map>
 #include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/fx/Effect.h"
 
@@ -27,6 +29,15 @@ class SpriteShininess : public Effect {
   engine::Ref<engine::Node> m_target;
 
  private:
+  // A shine started while another runs on the same material must not take the shine's shader and
+  // colour for the sprite's own: the first one remembers, the last one to end restores.
+  struct Remembered {
+    std::string shader;
+    engine::Color color;
+    int running = 0;
+  };
+  std::map<const engine::Material*, Remembered> m_remembered;
+
   engine::Routine _AnimateManaShininess(engine::Ref<engine::SpriteRenderer> renderer, float duration);
 };
 

@@ -113,3 +113,15 @@ TEST(SpriteShininess, PingPongIsATriangleWave) {
   for (Case c : {Case{0, 0}, Case{0.35f, 0.35f}, Case{0.7f, 0.7f}, Case{1.05f, 0.35f}, Case{1.4f, 0}, Case{1.75f, 0.35f}})
     EXPECT_NEAR(SpriteShininess::PingPong(c.t, 0.7f), c.expected, 1e-5f) << c.t;
 }
+
+TEST(SpriteShininess, TwoShinesAtOnceLeaveTheSpriteInItsOwnColour) {
+  GameTestEngine e("fx_shine_twice");
+  auto sprite = SpriteNode(e.world(), "Dot");
+  auto shine = e.world().CreateNode("Effects")->AddComponent<SpriteShininess>();
+  shine->play(&sprite->node(), nullptr, {});
+  e.Step(1, 0.1f);
+  shine->play(&sprite->node(), nullptr, {});  // the game over plays the failure effect twice
+  e.Step(10, 0.1f);
+  EXPECT_EQ(sprite->material()->shader(), "Sprites/Default");
+  EXPECT_EQ(sprite->material()->GetColor("_Color"), Color::White());
+}
