@@ -1,9 +1,11 @@
-// pivot: the game's executable. Until the desktop window backend lands it runs the engine demo
-// scene on the headless backend and reports what it did.
+// pivot: the game's executable. Until the game's own scenes exist it runs the engine demo scene:
+// in a window (SDL2 and OpenGL) when a display is present, or on the deterministic headless
+// backend with --headless.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,21 +13,27 @@
 #include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/demo/DemoScene.h"
 
 namespace {
 
+constexpr int kDefaultHeadlessFrames = 600;
+
 struct Options {
   bool headless = false;
-  int frames = 600;
+  int frames = 0;  // 0: not given
+  std::string screenshot;
 };
 
 void PrintUsage() {
   std::printf(
-      "usage: pivot [--headless] [--frames N]\n"
-      "  --headless   run without a window on the deterministic headless backend\n"
-      "  --frames N   frames to run headless (default 600, ten seconds at 60 fps)\n");
+      "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
+      "  --headless         run without a window on the deterministic headless backend\n"
+      "  --frames N         run N frames, then quit with status 0 (headless default: 600)\n"
+      "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
+      "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -41,6 +49,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         return false;
       }
       options.frames = static_cast<int>(frames);
+    } else if (arg == "--screenshot" && i + 1 < argc) {
+      options.screenshot = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       PrintUsage();
       std::exit(0);
@@ -49,6 +59,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       PrintUsage();
       return false;
     }
+  }
+  if (options.headless && !options.screenshot.empty()) {
+    std::fprintf(stderr, "pivot: --screenshot needs the window; the headless backend draws nothing\n");
+    return false;
   }
   return true;
 }
@@ -66,9 +80,10 @@ int RunHeadless(const Options& options) {
   demo::RegisterDemoScene(engine.world());
   engine.world().LoadScene(demo::kDemoSceneName);
   const float dt = 1.f / 60.f;
-  for (int frame = 1; frame <= options.frames && !engine.quitRequested(); ++frame) {
+  const int frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
+  for (int frame = 1; frame <= frames && !engine.quitRequested(); ++frame) {
     engine.Step(dt);
-    if (frame % 60 == 0 || frame == options.frames) {
+    if (frame % 60 == 0 || frame == frames) {
       std::printf("frame %5d  dsp %7.3f s  %zu sprites drawn  %zu components\n", frame,
                   engine.audio().dspTime(), headless->renderer().lastFrame().commands.size(),
                   engine.world().liveComponentCount());
@@ -77,22 +92,45 @@ int RunHeadless(const Options& options) {
   return 0;
 }
 
+int RunWindowed(const Options& options) {
+  engine::SdlPlatformOptions platformOptions;
+  platformOptions.frameLimit = options.frames;
+  platformOptions.screenshotFile = options.screenshot;
+  std::string error;
+  auto platform = engine::SdlPlatform::Open(platformOptions, &error);
+  if (!platform) {
+    std::fprintf(stderr, "pivot: cannot open the game window: %s\n", error.c_str());
+    return 1;
+  }
+  int status = 0;
+  {
+    engine::Engine engine(std::move(platform));
+    demo::RegisterDemoScene(engine.world());
+    engine.world().LoadScene(demo::kDemoSceneName);
+    status = engine.Run();
+  }  // the platform writes the screenshot as it shuts down
+  if (!options.screenshot.empty() && !std::filesystem::exists(options.screenshot)) {
+    std::fprintf(stderr, "pivot: the screenshot '%s' could not be written (see the log above)\n",
+                 options.screenshot.c_str());
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
-  if (!options.headless) {
-    if (!HasDisplay()) {
-      std::fprintf(stderr,
-                   "pivot: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Run it under a virtual X server:\n"
-                   "  xvfb-run -a -s \"-screen 0 1080x1920x24\" %s\n"
-                   "or without a window: %s --headless\n",
-                   argv[0], argv[0]);
-      return 1;
-    }
-    std::printf("pivot: the desktop window backend is not built yet; running the demo headless.\n");
+  if (options.headless) return RunHeadless(options);
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "pivot: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Run it under a virtual X server:\n"
+                 "  xvfb-run -a -s \"-screen 0 1080x1920x24\" %s\n"
+                 "or without a window: %s --headless\n",
+                 argv[0], argv[0]);
+    return 1;
   }
-  return RunHeadless(options);
+  return RunWindowed(options);
 }

@@ -1,0 +1,122 @@
+#include "engine/platform/sdl/SdlEventTranslator.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr Sint16 kTriggerPressed = 16384;  // half way
+
+}  // namespace
+
+SdlEventTranslator::~SdlEventTranslator() { CloseGamepads(); }
+
+void SdlEventTranslator::CloseGamepads() {
+  for (auto& [id, pad] : gamepads_)
+    if (pad) SDL_GameControllerClose(pad);
+  gamepads_.clear();
+  pulledTriggers_.clear();
+}
+
+int SdlEventTranslator::FingerId(SDL_FingerID id) { return static_cast<int>(static_cast<std::uint64_t>(id) & 0x7fffffffu); }
+
+void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions) {
+  switch (event.type) {
+    case SDL_QUIT:
+      events.quitRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindow(event.window, events, actions);
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.repeat) break;
+      if (event.key.keysym.sym == SDLK_F11) {
+        actions.toggleFullscreen = true;
+      } else if (event.key.keysym.sym == SDLK_F12) {
+        actions.screenshot = true;
+      } else {
+        input.KeyDown(event.key.keysym.sym);
+      }
+      break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym != SDLK_F11 && event.key.keysym.sym != SDLK_F12) input.KeyUp(event.key.keysym.sym);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;  // the touch itself arrives as a finger event
+      const Vec2 position = letterbox_.WindowToScreen({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+      const int button = event.button.button - 1;  // SDL counts from 1 (left), Input from 0
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        input.MouseButtonDown(button, position);
+      } else {
+        input.MouseButtonUp(button, position);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.MouseMoved(letterbox_.WindowToScreen({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+      break;
+    case SDL_FINGERDOWN:
+      input.TouchBegan(FingerId(event.tfinger.fingerId), letterbox_.NormalisedToScreen({event.tfinger.x, event.tfinger.y}));
+      break;
+    case SDL_FINGERMOTION:
+      input.TouchMoved(FingerId(event.tfinger.fingerId), letterbox_.NormalisedToScreen({event.tfinger.x, event.tfinger.y}));
+      break;
+    case SDL_FINGERUP:
+      input.TouchEnded(FingerId(event.tfinger.fingerId), letterbox_.NormalisedToScreen({event.tfinger.x, event.tfinger.y}));
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+        gamepads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        Log::Info(std::string("SdlPlatform: gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = gamepads_.find(event.cdevice.which); it != gamepads_.end()) {
+        SDL_GameControllerClose(it->second);
+        gamepads_.erase(it);
+        pulledTriggers_.erase(event.cdevice.which);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      input.GamepadButtonDown();
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      HandleTrigger(event.caxis, input);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlEventTranslator::HandleTrigger(const SDL_ControllerAxisEvent& event, Input& input) {
+  unsigned bit = 0;
+  if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) bit = 1;
+  if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) bit = 2;
+  if (bit == 0) return;
+  unsigned& pulled = pulledTriggers_[event.which];
+  const bool nowPulled = event.value >= kTriggerPressed;
+  if (nowPulled && !(pulled & bit)) input.GamepadButtonDown();
+  pulled = nowPulled ? (pulled | bit) : (pulled & ~bit);
+}
+
+void SdlEventTranslator::HandleWindow(const SDL_WindowEvent& event, PlatformEvents& events, WindowActions& actions) {
+  const bool wasPaused = paused();
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: actions.resized = true; break;
+    case SDL_WINDOWEVENT_CLOSE: events.quitRequested = true; break;
+    default: break;
+  }
+  if (paused() != wasPaused) events.pauseChanged = paused();
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The desktop backend: an SDL2 window with OpenGL drawing (GlRenderer), SDL2 audio
+// (SdlAudioOutput), keyboard, mouse, touch and gamepad input (SdlEventTranslator).
+//
+// Supports: the whole Platform interface; the application pause on focus loss or minimising
+// (the audio device pauses with it, so the DSP clock stops); F11 fullscreen; F12 screenshots into
+// the screenshot folder; a frame limit (quit after N frames with status 0) and a screenshot file
+// written from the last frame at shutdown (the --frames and --screenshot flags); sprites that
+// cannot be decoded replaced by a magenta placeholder with a warning naming the file.
+// Does not: several windows, or pacing frames itself (vsync makes SDL_GL_SwapWindow wait, and
+// Engine::Run paces to the World's target frame rate).
+//
+// Lifetime: Open, then hand it to an Engine (which calls Install, then BeginFrame and Present
+// every frame, then Shutdown before the World goes away).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/PngWriter.h"
+#include "engine/platform/sdl/SdlAudioOutput.h"
+#include "engine/platform/sdl/SdlEventTranslator.h"
+#include "engine/platform/sdl/SdlWindow.h"
+
+namespace engine {
+
+class GlRenderer;
+class Sprite;
+
+struct SdlPlatformOptions {
+  SdlWindowOptions window;
+  SdlAudioSettings audio;
+  std::filesystem::path font;  // empty: DejaVu Sans
+  // Quit after this many frames (0: no limit).
+  std::int64_t frameLimit = 0;
+  // Written from the last frame drawn when the platform shuts down (empty: none).
+  std::filesystem::path screenshotFile;
+  // Where F12 puts its screenshots.
+  std::filesystem::path screenshotFolder = ".";
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  // Opens the window and compiles the shaders; null with a message for the player in *error
+  // (no OpenGL 3.3 core and no ES 3.0, no display, ...).
+  static std::unique_ptr<SdlPlatform> Open(SdlPlatformOptions options, std::string* error);
+  ~SdlPlatform() override;
+
+  std::string_view name() const override { return "sdl"; }
+  void Install(World& world) override;
+  void BeginFrame(float dt, Input& input, PlatformEvents& events) override;
+  void Present(World& world) override;
+  void Shutdown() override;
+
+  std::int64_t frame() const { return frame_; }
+  SdlWindow& window() { return *window_; }
+  // Valid after Install, until Shutdown.
+  GlRenderer* renderer() { return renderer_; }
+  SdlAudioOutput* audio() { return audio_; }
+  bool paused() const { return paused_; }
+  // Saves the last frame drawn; false with a warning in the log when it cannot.
+  bool SaveScreenshot(const std::filesystem::path& file);
+  RgbaImage ReadFrame() const;
+
+  // A magenta square, the stand-in for images that cannot be loaded.
+  static std::shared_ptr<Sprite> PlaceholderSprite();
+
+ private:
+  SdlPlatform(SdlPlatformOptions options, std::unique_ptr<SdlWindow> window, std::unique_ptr<GlRenderer> renderer);
+  void ApplyPause(bool paused, PlatformEvents& events);
+  std::filesystem::path NextScreenshotName() const;
+
+  SdlPlatformOptions options_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlRenderer> pendingRenderer_;  // until Install hands it to the World
+  GlRenderer* renderer_ = nullptr;                // owned by the World as its RenderTarget
+  SdlAudioOutput* audio_ = nullptr;               // owned by the World as its AudioOutput
+  SdlEventTranslator translator_;
+  std::int64_t frame_ = 0;
+  bool paused_ = false;
+  bool screenshotRequested_ = false;
+  bool shutDown_ = false;
+  bool eventsStarted_ = false;
+};
+
+}  // namespace engine

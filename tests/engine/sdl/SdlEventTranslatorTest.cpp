@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/sdl/SdlEventTranslator.h"
+
+using namespace engine;
+
+namespace {
+
+// Events are made by hand: the translator needs neither a window nor SDL started.
+class SdlEventTranslatorTest : public testing::Test {
+ protected:
+  SdlEventTranslatorTest() {
+    translator_.SetLetterbox(Letterbox({1920, 1080}, {1920, 1080}));  // drawn area 608x1080 from x = 656
+    input_.BeginFrame();
+  }
+  void Send(const SDL_Event& event) { translator_.Handle(event, input_, events_, actions_); }
+  static SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+  }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  SdlEventTranslator translator_;
+  Input input_;
+  PlatformEvents events_;
+  WindowActions actions_;
+};
+
+TEST_F(SdlEventTranslatorTest, KeysGoDownOnceAndRepeatsAreIgnored) {
+  Send(Key(SDL_KEYDOWN, SDLK_SPACE));
+  Send(Key(SDL_KEYDOWN, SDLK_SPACE, true));
+  EXPECT_TRUE(input_.GetKeyDown(SDLK_SPACE));
+  EXPECT_TRUE(input_.anyKeyDown());
+  Send(Key(SDL_KEYUP, SDLK_SPACE));
+  EXPECT_FALSE(input_.GetKey(SDLK_SPACE));
+}
+
+TEST_F(SdlEventTranslatorTest, F11AndF12AreTheWindowsAndNotTheGames) {
+  Send(Key(SDL_KEYDOWN, SDLK_F11));
+  Send(Key(SDL_KEYDOWN, SDLK_F12));
+  EXPECT_TRUE(actions_.toggleFullscreen);
+  EXPECT_TRUE(actions_.screenshot);
+  EXPECT_FALSE(input_.anyKeyDown());
+}
+
+TEST_F(SdlEventTranslatorTest, TheMouseIsATouchInScreenPixelsThroughTheLetterbox) {
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 656 + 100, 1080 - 200));
+  ASSERT_EQ(input_.touchCount(), 1);
+  EXPECT_EQ(input_.GetTouch(0).fingerId, Input::kMouseFingerId);
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(input_.GetTouch(0).position, Vec2(100, 200));
+  EXPECT_TRUE(input_.GetMouseButtonDown(0));
+}
+
+TEST_F(SdlEventTranslatorTest, MouseEventsMadeFromTouchesAreDroppedAndTheFingerCounts) {
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 700, 500, SDL_TOUCH_MOUSEID));
+  EXPECT_EQ(input_.touchCount(), 0);
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.5f;
+  Send(finger);
+  ASSERT_EQ(input_.touchCount(), 1);
+  EXPECT_EQ(input_.GetTouch(0).fingerId, 7);
+  EXPECT_EQ(input_.GetTouch(0).position, Vec2(304, 540));
+}
+
+TEST_F(SdlEventTranslatorTest, GamepadButtonsAndPulledTriggersArePresses) {
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  Send(button);
+  EXPECT_TRUE(input_.anyKeyDown());
+
+  input_.BeginFrame();
+  SDL_Event trigger{};
+  trigger.type = SDL_CONTROLLERAXISMOTION;
+  trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  trigger.caxis.value = 30000;
+  Send(trigger);
+  EXPECT_TRUE(input_.anyKeyDown());
+  input_.BeginFrame();
+  Send(trigger);  // still held: not a new press
+  EXPECT_FALSE(input_.anyKeyDown());
+}
+
+TEST_F(SdlEventTranslatorTest, FocusLossAndMinimisingPauseAndOnlyFullRecoveryResumes) {
+  Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(events_.pauseChanged, std::optional<bool>(true));
+  Send(Window(SDL_WINDOWEVENT_MINIMIZED));
+  Send(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_TRUE(translator_.paused()) << "still minimised";
+  Send(Window(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_FALSE(translator_.paused());
+  EXPECT_EQ(events_.pauseChanged, std::optional<bool>(false));
+}
+
+TEST_F(SdlEventTranslatorTest, ClosingTheWindowQuits) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Send(quit);
+  EXPECT_TRUE(events_.quitRequested);
+}
+
+}  // namespace
