@@ -185,7 +185,8 @@ std::shared_ptr<const void> Resources::LoadErased(const void* key, std::string_v
     std::string lookedFor;
     for (auto& extension : entry.extensions) lookedFor += (lookedFor.empty() ? "" : ", ") + std::string(path) + extension;
     ReportMissing(path, entry.typeName, lookedFor.empty() ? std::string(path) + ".*" : lookedFor, ambiguity);
-    return nullptr;
+    auto fallback = fallbacks_.find(key);
+    return fallback != fallbacks_.end() ? fallback->second() : nullptr;
   }
   std::string error;
   std::shared_ptr<const void> loaded = entry.load(file, &error);
@@ -196,6 +197,10 @@ std::shared_ptr<const void> Resources::LoadErased(const void* key, std::string_v
   }
   Remember(key, path, loaded);
   return loaded;
+}
+
+void Resources::SetErasedFallback(const void* key, std::function<std::shared_ptr<const void>()> fallback) {
+  fallbacks_[key] = std::move(fallback);
 }
 
 void Resources::SetSpriteLoader(Loader<Sprite> loader) {

@@ -94,6 +94,12 @@ class Resources {
 
   // Sprites read from "<path>.png" by the render module's loader (LoadSpriteFromFile).
   void SetSpriteLoader(Loader<Sprite> loader);
+  // What a load of T gives when its file is missing (after the warning), e.g. a visible
+  // placeholder in the window; none when not set.
+  template <class T>
+  void SetMissingFallback(std::function<std::shared_ptr<T>()> fallback) {
+    SetErasedFallback(TypeKey<T>(), [fallback = std::move(fallback)] { return std::shared_ptr<const void>(fallback()); });
+  }
   std::shared_ptr<Sprite> LoadSprite(std::string_view path) { return Load<Sprite>(path); }
 
   // Whether the World (if one was given) has a template registered under this path.
@@ -107,11 +113,13 @@ class Resources {
 
  private:
   using ErasedLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path&, std::string*)>;
+  void SetErasedFallback(const void* key, std::function<std::shared_ptr<const void>()> fallback);
   struct LoaderEntry {
     std::string typeName;
     std::vector<std::string> extensions;
     ErasedLoader load;
   };
+  std::map<const void*, std::function<std::shared_ptr<const void>()>> fallbacks_;
   using CacheKey = std::pair<const void*, std::string>;
 
   // A unique address per type that, unlike typeid, also works for types only declared here.

@@ -60,6 +60,8 @@ void SdlPlatform::Install(World& world) {
                    "); drawing a magenta placeholder instead");
       return PlaceholderSprite();
     });
+    // A missing image is warned about by Resources; the window still shows where it belongs.
+    resources->SetMissingFallback<Sprite>([] { return PlaceholderSprite(); });
   }
 }
 

@@ -195,3 +195,16 @@ TEST(ResourcesFolder, ComesFromPathsAndAsksTheWorldForTemplates) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(ResourcesFallback, AMissingFileGivesTheFallbackAfterTheWarning) {
+  engine::testing_io::TempFolder folder;
+  engine::Resources resources(folder.path());
+  auto placeholder = std::make_shared<std::string>("placeholder");
+  resources.RegisterLoader<std::string>("text", {".txt"}, [](const std::filesystem::path&, std::string*) {
+    return std::make_shared<std::string>("loaded");
+  });
+  resources.SetMissingFallback<std::string>([placeholder] { return placeholder; });
+  engine::LogCapture log;
+  EXPECT_EQ(resources.Load<std::string>("nowhere"), placeholder);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "nowhere"));
+}
