@@ -1,0 +1,136 @@
+#include "game/ui/IngameCanvas.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/UiRect.h"
+
+namespace pivot {
+namespace {
+
+using engine::Vec2;
+namespace names = ingame_canvas;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopLeft{0, 1};
+constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+
+constexpr float kMargin = 40;
+constexpr Vec2 kPauseSize{150, 150};
+constexpr Vec2 kPanelButtonSize{600, 170};
+constexpr float kSmallText = 52;
+constexpr float kText = 64;
+constexpr float kTitleText = 96;
+constexpr float kCountdownText = 260;
+
+struct Builder {
+  engine::World& world;
+  const IngameCanvasContent& content;
+  engine::Ref<IngameUI> ui;
+
+  engine::Ref<engine::Node> Element(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
+                                    Vec2 size) {
+    engine::Ref<engine::Node> node = world.CreateNode(name, &parent);
+    node->AddComponent<engine::UiRect>()->Place(anchor, pivot, position, size);
+    return node;
+  }
+
+  engine::Ref<engine::Label> Text(engine::Node& node, const std::string& text, float size, bool bold = false) {
+    engine::Ref<engine::Label> label = node.AddComponent<engine::Label>(text, size, content.text);
+    label->SetBold(bold);
+    return label;
+  }
+
+  engine::Ref<engine::Label> TextElement(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot,
+                                         Vec2 position, Vec2 size, const std::string& text, float fontSize,
+                                         bool bold = false) {
+    return Text(*Element(name, parent, anchor, pivot, position, size), text, fontSize, bold);
+  }
+
+  // A button whose click calls `handler` on the IngameUI, with its caption as a child label.
+  void AddButton(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
+                 const std::string& caption, engine::Color colour, void (IngameUI::*handler)()) {
+    engine::Ref<engine::Node> node = Element(name, parent, anchor, pivot, position, size);
+    node->AddComponent<engine::Image>(content.buttonSprite, colour);
+    node->AddComponent<engine::Button>()->onClick.Join(ui.get(), handler);
+    std::string captionName = std::string(name) + "Text";
+    engine::Ref<engine::Node> captionNode = world.CreateNode(captionName, node.get());
+    captionNode->AddComponent<engine::UiRect>()->Stretch();
+    Text(*captionNode, caption, kText, true);
+  }
+
+  // A full-screen panel at opacity 0, hidden, whose backdrop keeps taps from reaching the game.
+  engine::Ref<engine::Panel> EndPanel(const char* name, engine::Node& canvas, const char* titleName,
+                                      const std::string& title) {
+    engine::Ref<engine::Node> node = world.CreateNode(name, &canvas);
+    node->AddComponent<engine::UiRect>()->Stretch();
+    node->AddComponent<engine::Image>(content.backdrop)->SetRaycastTarget(true);
+    engine::Ref<engine::Panel> panel = node->AddComponent<engine::Panel>(0.f);
+    TextElement(titleName, *node, kCentre, kCentre, {0, 360}, {1000, 160}, title, kTitleText, true);
+    node->SetActive(false);
+    return panel;
+  }
+
+  void TopRow(engine::Node& canvas) {
+    ui->lbLevelProgress = TextElement(names::kProgress, canvas, kTopLeft, kTopLeft, {kMargin, -kMargin},
+                                      {400, kPauseSize.y}, "0%", kText, true);
+    ui->lbLevelProgress->SetAlign(engine::TextAlign::Left);
+    AddButton(names::kPauseButton, canvas, kTopRight, kTopRight, {-kMargin, -kMargin}, kPauseSize,
+              content.pauseCaption, content.button, &IngameUI::OnPauseClick);
+    ui->lbLevelName = TextElement(names::kSongTitle, canvas, kTop, kTop, {0, -(2 * kMargin + kPauseSize.y)},
+                                  {1000, 90}, "", kSmallText);
+  }
+
+  void Countdown(engine::Node& canvas) {
+    ui->lbScore = TextElement(names::kCountdown, canvas, kCentre, kCentre, {0, 480}, {420, 320}, "", kCountdownText,
+                              true);
+    ui->lbScore->node().SetActive(false);
+    ui->lbTutorial = TextElement(names::kTutorial, canvas, kBottom, kBottom, {0, 300}, {1000, 220},
+                                 content.tutorialText, kSmallText);
+    ui->lbTutorial->node().SetActive(false);
+  }
+
+  void Panels(engine::Node& canvas) {
+    ui->levelCompletedUI = EndPanel(names::kCompletedPanel, canvas, "lbLevelCompleted", content.completedTitle);
+    engine::Node& completed = ui->levelCompletedUI->node();
+    AddButton(names::kNextLevelButton, completed, kCentre, kCentre, {0, 40}, kPanelButtonSize,
+              content.nextLevelCaption, content.accentButton, &IngameUI::OnNextLevelClick);
+    AddButton(names::kCompletedHomeButton, completed, kCentre, kCentre, {0, -180}, kPanelButtonSize,
+              content.homeCaption, content.button, &IngameUI::OnHomeClicked);
+
+    ui->retryLevelUI = EndPanel(names::kRetryPanel, canvas, "lbRetryLevel", content.retryTitle);
+    engine::Node& retry = ui->retryLevelUI->node();
+    AddButton(names::kRetryButton, retry, kCentre, kCentre, {0, 40}, kPanelButtonSize, content.retryCaption,
+              content.accentButton, &IngameUI::OnRetryClick);
+    AddButton(names::kRetryHomeButton, retry, kCentre, kCentre, {0, -180}, kPanelButtonSize, content.homeCaption,
+              content.button, &IngameUI::OnHomeClicked);
+  }
+};
+
+}  // namespace
+
+engine::Ref<IngameUI> BuildIngameCanvas(engine::World& world, const IngameCanvasContent& content,
+                                        engine::Node* parent) {
+  engine::Ref<engine::Node> root = world.CreateNode(names::kCanvas, parent);
+  root->SetActive(false);
+  engine::Ref<engine::Canvas> canvas = root->AddComponent<engine::Canvas>();
+  canvas->SetReferenceResolution(engine::Canvas::kDefaultReferenceResolution);
+  // Portrait phones differ mostly in height: keep the reference width across the screen, so
+  // the buttons keep their size and the anchored rows follow the top and bottom edges.
+  canvas->SetMatchWidthOrHeight(0);
+  canvas->SetSortOrder(content.sortOrder);
+
+  Builder builder{world, content, root->AddComponent<IngameUI>()};
+  builder.TopRow(*root);
+  builder.Countdown(*root);
+  builder.Panels(*root);
+
+  root->SetActive(true);
+  return builder.ui;
+}
+
+}  // namespace pivot

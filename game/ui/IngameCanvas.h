@@ -1,0 +1,70 @@
+#pragma once
+// The play scene's interface canvas, built the way its layout file would build it, on a 9:16
+// portrait canvas (reference 1080 x 1920, the width decides the scale):
+//
+//   IngameCanvas          Canvas, IngameUI (every reference below set on it)
+//   ├ lbLevelProgress     progress "0%", top left
+//   ├ btnPause            pause button, top right            -> OnPauseClick
+//   ├ lbLevelName         song title, under the top row
+//   ├ lbScore             countdown number above the dots    (hidden until the count-in)
+//   ├ lbTutorial          tutorial text near the bottom      (hidden until the count-in)
+//   ├ LevelCompletedUI    Panel at opacity 0, inactive: dark backdrop catching taps,
+//   │ ├ lbLevelCompleted  "Level complete"
+//   │ ├ btnNextLevel      -> OnNextLevelClick
+//   │ └ btnCompletedHome  -> OnHomeClicked
+//   └ RetryLevelUI        Panel at opacity 0, inactive, the same backdrop
+//     ├ lbRetryLevel      "Play again?"
+//     ├ btnRetry          -> OnRetryClick
+//     └ btnRetryHome      -> OnHomeClicked
+//
+// Buttons are at least 150 canvas units on their short side (about a thumb on a phone), texts at
+// least 52 units high. Each button's caption is a child label named "<button>Text".
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/render/Sprite.h"
+#include "game/ui/IngameUI.h"
+
+namespace pivot {
+
+namespace ingame_canvas {
+inline constexpr const char* kCanvas = "IngameCanvas";
+inline constexpr const char* kProgress = "lbLevelProgress";
+inline constexpr const char* kPauseButton = "btnPause";
+inline constexpr const char* kSongTitle = "lbLevelName";
+inline constexpr const char* kCountdown = "lbScore";
+inline constexpr const char* kTutorial = "lbTutorial";
+inline constexpr const char* kCompletedPanel = "LevelCompletedUI";
+inline constexpr const char* kNextLevelButton = "btnNextLevel";
+inline constexpr const char* kCompletedHomeButton = "btnCompletedHome";
+inline constexpr const char* kRetryPanel = "RetryLevelUI";
+inline constexpr const char* kRetryButton = "btnRetry";
+inline constexpr const char* kRetryHomeButton = "btnRetryHome";
+}  // namespace ingame_canvas
+
+struct IngameCanvasContent {
+  std::string tutorialText = "Tap on the beat\nto land on the next tile";
+  std::string completedTitle = "Level complete";
+  std::string retryTitle = "Play again?";
+  std::string nextLevelCaption = "Next level";
+  std::string retryCaption = "Retry";
+  std::string homeCaption = "Home";
+  std::string pauseCaption = "II";
+  engine::Color text = engine::Color::White();
+  engine::Color button = engine::Color::FromBytes(66, 72, 104);
+  engine::Color accentButton = engine::Color::FromBytes(236, 120, 70);  // the main choice of a panel
+  engine::Color backdrop{0.04f, 0.05f, 0.08f, 0.72f};
+  std::shared_ptr<const engine::Sprite> buttonSprite;  // none: flat colour buttons
+  int sortOrder = 10;  // above the world's own canvases, below the dialogs
+};
+
+// Builds the canvas (at the root level, or under `parent`) and returns its IngameUI. The nodes are
+// filled while the canvas is inactive and activated last, so IngameUI checks its references only
+// once they are all set, whether or not a scene build is open.
+engine::Ref<IngameUI> BuildIngameCanvas(engine::World& world, const IngameCanvasContent& content = {},
+                                        engine::Node* parent = nullptr);
+
+}  // namespace pivot

@@ -1,0 +1,101 @@
+#include "game/ui/IngameUI.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/app/UserData.h"
+#include "game/audio/Conductor.h"
+
+namespace pivot {
+
+std::string IngameUI::DecimalText(float value) {
+  // A single-precision number's default text: up to seven significant digits, no trailing zeros.
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
+  return text;
+}
+
+void IngameUI::SetSongTitle(const std::string& title) {
+  if (lbLevelName) lbLevelName->SetText(title);
+}
+
+void IngameUI::UpdateProgress(float percentage) {
+  if (lbLevelProgress) lbLevelProgress->SetText(DecimalText(percentage) + "%");
+}
+
+void IngameUI::OnBeat(Conductor* clock) {
+  if (!clock || clock->BeatCount() > kCountdownBeats) return;
+  if (!Require(static_cast<bool>(lbScore), "lbScore", "the countdown number")) return;
+  lbScore->SetText(std::to_string(kCountdownBeats + 1 - clock->BeatCount()));
+}
+
+void IngameUI::UpdateBeatCount(int count) {
+  if (lbScore) lbScore->SetText(std::to_string(count));
+}
+
+void IngameUI::SetBeatTextVisible(bool visible) {
+  if (lbScore) lbScore->node().SetActive(visible);
+}
+
+void IngameUI::SetTutorialTextVisible(bool visible) {
+  if (!Require(static_cast<bool>(lbTutorial), "lbTutorial", "showing or hiding the tutorial text")) return;
+  engine::Node& text = lbTutorial->node();
+  if (text.activeSelf() != visible) text.SetActive(visible);
+}
+
+void IngameUI::ProcessLevelFailedEvent() { FadeInUI(retryLevelUI); }
+
+void IngameUI::ProcessLevelCompleteEvent() { FadeInUI(HasNextLevel() ? levelCompletedUI : retryLevelUI); }
+
+void IngameUI::FadeInUI(engine::Ref<engine::Panel> panel) {
+  if (!Require(static_cast<bool>(panel), "the end-of-level panel (levelCompletedUI or retryLevelUI)",
+               "fading it in"))
+    return;
+  panel->SetAlpha(0);
+  panel->node().SetActive(true);
+  StartRoutine(FadeRoutine(panel));
+}
+
+engine::Routine IngameUI::FadeRoutine(engine::Ref<engine::Panel> panel) {
+  float alpha = 0;
+  const float speed = kFadeSpeed;
+  for (;;) {
+    if (!panel) co_return;  // the layout went away (a scene reload)
+    alpha += world().deltaTime() * speed;
+    panel->SetAlpha(alpha);
+    co_await engine::NextFrame();
+    if (alpha >= 1) co_return;
+  }
+}
+
+bool IngameUI::HasNextLevel() const { return UserData::GetInstance().CurrentLevel() < kHighestLevel; }
+
+void IngameUI::Awake() {
+  struct Required {
+    bool present;
+    const char* field;
+    const char* what;
+  };
+  const Required required[] = {
+      {static_cast<bool>(levelCompletedUI), "levelCompletedUI", "the level-complete panel"},
+      {static_cast<bool>(retryLevelUI), "retryLevelUI", "the retry panel"},
+      {static_cast<bool>(lbScore), "lbScore", "the countdown label"},
+      {static_cast<bool>(lbTutorial), "lbTutorial", "the tutorial label"},
+  };
+  for (const Required& r : required)
+    if (!r.present)
+      engine::Log::Error("IngameUI on \"" + name() + "\": " + r.field + " is not set; the layout must give " +
+                         r.what + ". Set it in the in-game canvas layout");
+}
+
+bool IngameUI::Require(bool present, const char* field, const char* operation) const {
+  if (!present)
+    engine::Log::Warning("IngameUI on \"" + name() + "\": " + field + " is not set; skipped " + operation);
+  return present;
+}
+
+}  // namespace pivot

@@ -1,0 +1,89 @@
+#pragma once
+// IngameUI: the interface layer of the play scene. It shows the song title, the countdown over
+// the first four beats (4, 3, 2, 1), a tutorial text during the countdown and the progress in
+// percent, and at the end of a level it fades in one of two panels: the level-complete panel
+// when there is a next level, otherwise the retry panel.
+//
+// Its buttons do not act on the game themselves: each raises one of four actions (retry, quit,
+// pause, next level) that the play scene joins. An action with nothing joined does nothing.
+//
+// The panels and labels are set by the play scene's layout (see IngameCanvas.h). The countdown
+// label, the tutorial label and both panels are required: a layout without one is reported when
+// the scene is built, and the operations that need it then do nothing.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+
+namespace pivot {
+
+class Conductor;
+
+class IngameUI : public engine::Component {
+ public:
+  static constexpr int kHighestLevel = 16;
+  static constexpr int kCountdownBeats = 4;
+  static constexpr float kFadeSpeed = 5.f;  // opacity units per second: shown in about 0.2 s
+
+  // --- set by the layout ------------------------------------------------------------------
+  engine::Ref<engine::Panel> levelCompletedUI;
+  engine::Ref<engine::Panel> retryLevelUI;
+  engine::Ref<engine::Label> lbScore;          // the countdown number
+  engine::Ref<engine::Label> lbTutorial;
+  engine::Ref<engine::Label> lbLevelName;      // the song title
+  engine::Ref<engine::Label> lbLevelProgress;  // "42%"
+
+  // --- actions the play scene joins -------------------------------------------------------
+  engine::Event<> onRetry, onQuit, onPause, onNextLevel;
+
+  // --- display ----------------------------------------------------------------------------
+  void SetSongTitle(const std::string& title);
+  // "{0}%" with the number in its default short decimal form: 42 gives "42%", 12.5 "12.5%".
+  void UpdateProgress(float percentage);
+  void ResetUI() {}
+  // Handler of the clock's onBeat: beats 1 to 4 show 4 to 1; later beats change nothing.
+  void OnBeat(Conductor* clock);
+  void UpdateBeatCount(int count);
+  void SetBeatTextVisible(bool visible);
+  void SetTutorialTextVisible(bool visible);
+
+  // --- end of level -----------------------------------------------------------------------
+  void ProcessLevelFailedEvent();
+  // The level-complete panel when there is a next level, else the retry panel.
+  void ProcessLevelCompleteEvent();
+  // Shows the panel at opacity 0 and fades it in, the first step at once.
+  void FadeInUI(engine::Ref<engine::Panel> panel);
+  // Whether the stored current level is below the highest one.
+  bool HasNextLevel() const;
+  bool CanRetry() const { return true; }
+
+  // --- actions ----------------------------------------------------------------------------
+  // Retry and ReturnHome are called by the retry dialog once it has closed; the On...Click
+  // handlers are bound to the buttons.
+  void Retry() { onRetry.Raise(); }
+  void OnRetryClick() { onRetry.Raise(); }
+  void ReturnHome() { onQuit.Raise(); }
+  void OnHomeClicked() { onQuit.Raise(); }
+  void NextLevel() { onNextLevel.Raise(); }
+  void OnNextLevelClick() { onNextLevel.Raise(); }
+  void OnPauseClick() { onPause.Raise(); }
+
+  // The number as the progress label prints it (without the percent sign).
+  static std::string DecimalText(float value);
+
+ protected:
+  // Reports the layout's missing required references while the scene is being built.
+  void Awake() override;
+
+ private:
+  // Ends after the step that reaches full opacity; ends early with this component's node.
+  engine::Routine FadeRoutine(engine::Ref<engine::Panel> panel);
+  // Whether a required reference is there; when not, a warning naming the operation skipped.
+  bool Require(bool present, const char* field, const char* operation) const;
+};
+
+}  // namespace pivot
