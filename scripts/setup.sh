@@ -14,6 +14,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgles-dev fonts-dejavu-core
   # audio plug-in: tempo stretching; MP3 encoding for its tests
   libsoundtouch-dev libmp3lame-dev
+  # spectrum bars: the recorder's FFT
+  libkissfft-dev
   # running without a display, and screenshots
   xvfb xauth x11-utils imagemagick
 )
