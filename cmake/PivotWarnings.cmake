@@ -34,6 +34,8 @@ function(pivot_test_suite name dir)
   add_executable(${name} ${sources} ${PIVOT_TEST_SUPPORT_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Tests find their data in the source tree.
+  target_compile_definitions(${name} PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   pivot_warnings(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -1,6 +1,7 @@
-// pivot: the game's executable. Until the game's own scenes exist it runs the engine demo scene:
-// in a window (SDL2 and OpenGL) when a display is present, or on the deterministic headless
-// backend with --headless.
+// pivot: the game's executable. With --level N it plays that level (in the window, or headless as
+// fast as the machine allows with --autoplay or --taps); until the home screen exists, without
+// --level it runs the engine demo scene: in a window (SDL2 and OpenGL) when a display is
+// present, or on the deterministic headless backend with --headless.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,12 @@
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/CommandLinePlay.h"
+#include "game/app/UserData.h"
+#include "game/audio/MusicPlugin.h"
 #include "game/demo/DemoScene.h"
+#include "game/play/Game.h"
+#include "game/scenes/MainGameScene.h"
 
 namespace {
 
@@ -25,14 +31,31 @@ struct Options {
   bool headless = false;
   int frames = 0;  // 0: not given
   std::string screenshot;
+  pivot::CommandLinePlayOptions play;
+  bool tapsGiven = false;
+  bool playsALevel() const { return play.level || play.levelString; }
 };
+
+bool ParseWhole(const char* text, long low, long high, long* value) {
+  char* end = nullptr;
+  long parsed = std::strtol(text, &end, 10);
+  if (!end || end == text || *end != '\0' || parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
 
 void PrintUsage() {
   std::printf(
       "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
+      "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
       "  --headless         run without a window on the deterministic headless backend\n"
       "  --frames N         run N frames, then quit with status 0 (headless default: 600)\n"
       "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
+      "  --level N          play level N (0 to 16)\n"
+      "  --string S --bpm B play a level string at a tempo (headless; no packaged data, no music)\n"
+      "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
+      "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s> and exits\n"
+      "0 (won), 3 (failed) or 1 (error).\n"
       "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n");
 }
 
@@ -51,6 +74,33 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.frames = static_cast<int>(frames);
     } else if (arg == "--screenshot" && i + 1 < argc) {
       options.screenshot = argv[++i];
+    } else if (arg == "--level" && i + 1 < argc) {
+      long level;
+      if (!ParseWhole(argv[++i], 0, 1000, &level)) {
+        std::fprintf(stderr, "pivot: --level takes a level number (0 to 16)\n");
+        return false;
+      }
+      options.play.level = static_cast<int>(level);
+    } else if (arg == "--string" && i + 1 < argc) {
+      options.play.levelString = argv[++i];
+    } else if (arg == "--bpm" && i + 1 < argc) {
+      long bpm;
+      if (!ParseWhole(argv[++i], 1, 1000, &bpm)) {
+        std::fprintf(stderr, "pivot: --bpm takes a tempo from 1 to 1000 beats per minute\n");
+        return false;
+      }
+      options.play.bpm = static_cast<int>(bpm);
+    } else if (arg == "--autoplay") {
+      options.play.autoplay = true;
+    } else if (arg == "--taps" && i + 1 < argc) {
+      std::string error;
+      auto taps = pivot::ReadTapTimes(argv[++i], &error);
+      if (!taps) {
+        std::fprintf(stderr, "pivot: %s\n", error.c_str());
+        return false;
+      }
+      options.play.tapTimes = std::move(*taps);
+      options.tapsGiven = true;
     } else if (arg == "--help" || arg == "-h") {
       PrintUsage();
       std::exit(0);
@@ -59,6 +109,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       PrintUsage();
       return false;
     }
+  }
+  if (options.play.level && options.play.levelString) {
+    std::fprintf(stderr, "pivot: give either --level or --string, not both\n");
+    return false;
+  }
+  if (options.play.levelString && !options.headless) {
+    std::fprintf(stderr, "pivot: --string plays headless only (add --headless)\n");
+    return false;
+  }
+  if (options.play.levelString && options.play.bpm <= 0) {
+    std::fprintf(stderr, "pivot: --string needs --bpm B\n");
+    return false;
+  }
+  if (options.headless && options.playsALevel() && !options.play.autoplay && !options.tapsGiven) {
+    std::fprintf(stderr, "pivot: headless play needs a tapper: --autoplay or --taps FILE\n");
+    return false;
   }
   if (options.headless && !options.screenshot.empty()) {
     std::fprintf(stderr, "pivot: --screenshot needs the window; the headless backend draws nothing\n");
@@ -105,8 +171,17 @@ int RunWindowed(const Options& options) {
   int status = 0;
   {
     engine::Engine engine(std::move(platform));
-    demo::RegisterDemoScene(engine.world());
-    engine.world().LoadScene(demo::kDemoSceneName);
+    if (options.playsALevel()) {
+      pivot::UserData::GetInstance().SetCurrentLevel(*options.play.level);
+      pivot::MainGameOptions scene;
+      scene.autoplay = options.play.autoplay;
+      scene.tapTimes = options.play.tapTimes;
+      pivot::RegisterMainGameScene(engine.world(), pivot::PlaceholderMainGameContent(), scene);
+      engine.world().LoadScene(pivot::Game::kSceneName);
+    } else {
+      demo::RegisterDemoScene(engine.world());
+      engine.world().LoadScene(demo::kDemoSceneName);
+    }
     status = engine.Run();
   }  // the platform writes the screenshot as it shuts down
   if (!options.screenshot.empty() && !std::filesystem::exists(options.screenshot)) {
@@ -122,6 +197,7 @@ int RunWindowed(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  if (options.headless && options.playsALevel()) return pivot::RunCommandLinePlay(options.play);
   if (options.headless) return RunHeadless(options);
   if (!HasDisplay()) {
     std::fprintf(stderr,

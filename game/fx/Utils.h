@@ -15,6 +15,11 @@ class Utils {
   static bool GetTouch();
   static bool GetTouch(const engine::Input& input);
 
+  // The player's tap of this frame, as the play states read it: any key or mouse button went
+  // down, or the first touch began. A press that the interface took (a button) is not a tap.
+  static bool PlayerTapped();
+  static bool PlayerTapped(const engine::Input& input);
+
   // Sets the node's local roll (degrees, counterclockwise) and keeps its other two angles.
   static void Rotate2D(engine::Node& trans, float rotation);
 };

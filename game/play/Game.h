@@ -6,6 +6,8 @@
 // the three ways out of a level: restart, quit to the home screen, and the next level.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -63,6 +65,15 @@ class Game : public engine::Component {
   // Raises and saves the stored current level, then restarts.
   void nextLevel();
 
+  // The level cannot start (missing data, a malformed level string, music that cannot be
+  // loaded): logs why and tells the player, who keeps the way home. Nothing waits for ever.
+  void CannotPlay(const std::string& why);
+  bool cannotPlay() const { return m_cannotPlay; }
+
+  // What Quit does: the application shell sets it (back to the home screen). With none set,
+  // Quit says so in the log and stays.
+  static void SetQuitHandler(std::function<void()> handler);
+
   // --- properties ---------------------------------------------------------------------------
   const GameData& Data() const { return m_data; }
   void SetData(const GameData& data) { m_data = data; }
@@ -97,6 +108,7 @@ class Game : public engine::Component {
   int m_currentSeqID = 0;
   float m_percent = 0;
   bool m_isInitialized = false;
+  bool m_cannotPlay = false;
 };
 
 // "Init", "Play", ...; empty for a value without a name (it then prints as its number).

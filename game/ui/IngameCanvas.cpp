@@ -108,6 +108,13 @@ struct Builder {
               content.accentButton, &IngameUI::OnRetryClick);
     AddButton(names::kRetryHomeButton, retry, kCentre, kCentre, {0, -180}, kPanelButtonSize, content.homeCaption,
               content.button, &IngameUI::OnHomeClicked);
+
+    ui->cannotPlayUI = EndPanel(names::kCannotPlayPanel, canvas, "lbCannotPlay", "This level cannot be played");
+    engine::Node& cannot = ui->cannotPlayUI->node();
+    ui->lbCannotPlayReason =
+        TextElement(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
+    AddButton(names::kCannotPlayHomeButton, cannot, kCentre, kCentre, {0, -180}, kPanelButtonSize,
+              content.homeCaption, content.accentButton, &IngameUI::OnHomeClicked);
   }
 };
 

@@ -43,6 +43,9 @@ inline constexpr const char* kCompletedHomeButton = "btnCompletedHome";
 inline constexpr const char* kRetryPanel = "RetryLevelUI";
 inline constexpr const char* kRetryButton = "btnRetry";
 inline constexpr const char* kRetryHomeButton = "btnRetryHome";
+inline constexpr const char* kCannotPlayPanel = "CannotPlayUI";
+inline constexpr const char* kCannotPlayReason = "lbCannotPlayReason";
+inline constexpr const char* kCannotPlayHomeButton = "btnCannotPlayHome";
 }  // namespace ingame_canvas
 
 struct IngameCanvasContent {

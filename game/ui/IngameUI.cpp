@@ -98,4 +98,13 @@ bool IngameUI::Require(bool present, const char* field, const char* operation) c
   return present;
 }
 
+void IngameUI::ShowCannotPlay(const std::string& why) {
+  if (lbCannotPlayReason) lbCannotPlayReason->SetText(why);
+  if (cannotPlayUI) {
+    FadeInUI(cannotPlayUI);
+  } else {
+    engine::Log::Warning("IngameUI on \"" + node().name() + "\": no cannot-play panel to show; the reason was: " + why);
+  }
+}
+
 }  // namespace pivot

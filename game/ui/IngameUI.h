@@ -36,6 +36,9 @@ class IngameUI : public engine::Component {
   engine::Ref<engine::Label> lbTutorial;
   engine::Ref<engine::Label> lbLevelName;      // the song title
   engine::Ref<engine::Label> lbLevelProgress;  // "42%"
+  // Shown instead of play when the level cannot start, with the reason and the way home.
+  engine::Ref<engine::Panel> cannotPlayUI;
+  engine::Ref<engine::Label> lbCannotPlayReason;
 
   // --- actions the play scene joins -------------------------------------------------------
   engine::Event<> onRetry, onQuit, onPause, onNextLevel;
@@ -53,6 +56,8 @@ class IngameUI : public engine::Component {
 
   // --- end of level -----------------------------------------------------------------------
   void ProcessLevelFailedEvent();
+  // The level cannot be played: the reason, on a panel whose only way on is home.
+  void ShowCannotPlay(const std::string& why);
   // The level-complete panel when there is a next level, else the retry panel.
   void ProcessLevelCompleteEvent();
   // Shows the panel at opacity 0 and fades it in, the first step at once.

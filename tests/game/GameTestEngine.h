@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
 
@@ -17,7 +19,8 @@ namespace gametest {
 class GameTestEngine {
  public:
   explicit GameTestEngine(const std::string& name, std::filesystem::path resources = {}) {
-    folder_ = std::filesystem::path(testing::TempDir()) / ("pivot_game_" + name);
+    // The process id keeps tests that CTest runs side by side out of each other's folders.
+    folder_ = std::filesystem::path(testing::TempDir()) / ("pivot_game_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "streaming");
     engine::EngineOptions options;

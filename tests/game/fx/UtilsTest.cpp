@@ -64,3 +64,18 @@ TEST(UtilsTest, Rotate2DSetsTheRollAndKeepsTheOtherAngles) {
 
 }  // namespace
 }  // namespace pivot
+
+TEST(UtilsPlayerTapped, KeysButtonsAndNewTouchesAreTapsButNotPressesTheInterfaceTook) {
+  engine::Input input;
+  input.BeginFrame();
+  EXPECT_FALSE(pivot::Utils::PlayerTapped(input));
+  input.KeyDown(32);
+  EXPECT_TRUE(pivot::Utils::PlayerTapped(input));
+  input.BeginFrame();
+  input.TouchBegan(0, {5, 5});
+  EXPECT_TRUE(pivot::Utils::PlayerTapped(input));
+  input.TakePointerPress(0);
+  EXPECT_FALSE(pivot::Utils::PlayerTapped(input));
+  input.BeginFrame();  // the touch rests: not a new tap
+  EXPECT_FALSE(pivot::Utils::PlayerTapped(input));
+}

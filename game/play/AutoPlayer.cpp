@@ -1,0 +1,80 @@
+#include "game/play/AutoPlayer.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/World.h"
+#include "game/audio/Conductor.h"
+#include "game/level/DotObject.h"
+#include "game/level/FloorObject.h"
+#include "game/play/Game.h"
+#include "game/play/GameWorld.h"
+
+namespace pivot {
+namespace {
+constexpr float kTwoPi = 2.f * DotObject::PI;
+}  // namespace
+
+void AutoPlayer::Update() {
+  auto& input = world().Service<engine::Input>();
+  if (keyDown_) {
+    input.KeyUp(kTapKey);
+    keyDown_ = false;
+  }
+  if (!game || game->failed || game->won || !game->CountDowned()) return;
+  bool tap = tapTimes.empty() ? IdealMomentHasCome() : NextTapTimeHasCome();
+  if (!tap) return;
+  input.KeyDown(kTapKey);
+  keyDown_ = true;
+  ++taps_;
+}
+
+bool AutoPlayer::NextTapTimeHasCome() {
+  auto clock = game->m_conductor;
+  if (!clock || nextTap_ >= tapTimes.size()) return false;
+  auto* output = world().FindService<engine::AudioOutput>();
+  const double dsp = output ? output->dspTime() : 0.0;
+  const float position = clock->clipData->multiplier * static_cast<float>(dsp - clock->dspMusicTime) -
+                         clock->calibrationTime - clock->offset;
+  if (position < tapTimes[nextTap_]) return false;
+  ++nextTap_;
+  return true;
+}
+
+bool AutoPlayer::IdealMomentHasCome() const {
+  auto pivot = game->ChoosenDot();
+  auto clock = game->m_conductor;
+  if (!pivot || !pivot->ischosen || !clock || !game->World()) return false;
+  const int next = game->CurrentSeqID() + 1;
+  if (next >= game->World()->Count() || next == lastTappedSeq_) return false;
+  auto* tile = dynamic_cast<FloorObject*>(game->World()->GetObject(next).get());
+  if (!tile) return false;
+  // Where the next tile lies from the pivot, as a sweep angle (0 up, clockwise).
+  engine::Vec3 d = tile->node().position() - pivot->node().position();
+  float direction = std::atan2(d.x, d.y);
+  if (direction < 0) direction += kTwoPi;
+  // The first angle past the sweep's base that points there (a full turn for a way back).
+  const float base = pivot->snappedlastangle;
+  float ahead = std::fmod(direction - base, kTwoPi);
+  if (ahead < 0) ahead += kTwoPi;
+  if (ahead < 1e-3f) ahead += kTwoPi;
+  float target = base + ahead;
+  // This frame's angle, as the pivot will compute it later in the frame.
+  auto* output = world().FindService<engine::AudioOutput>();
+  const double dsp = output ? output->dspTime() : 0.0;
+  const float position = clock->clipData->multiplier * static_cast<float>(dsp - clock->dspMusicTime) -
+                         clock->calibrationTime - clock->offset;
+  const float angle = base + game->speed * ((position - clock->lastHitPosition) / clock->crotchet * DotObject::PI);
+  // Before the first switch the sweep may already be past the first ideal moment (taps count only
+  // from the fourth beat): aim at the next turn that brings the dot round to the tile.
+  const float lateness = angle - DotObject::HalfPI * 0.5f - target;
+  if (lateness > 0) target += kTwoPi * std::ceil(lateness / kTwoPi);
+  // Tap in the frame closest to the ideal moment: when this frame is at most half a frame's sweep
+  // before it.
+  const float perFrame = game->speed * (clock->clipData->multiplier * world().deltaTime() / clock->crotchet * DotObject::PI);
+  if (angle + perFrame * 0.5f < target) return false;
+  const_cast<AutoPlayer*>(this)->lastTappedSeq_ = next;
+  return true;
+}
+
+}  // namespace pivot

@@ -1,0 +1,198 @@
+#include "game/play/GameStatePlay.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/audio/Conductor.h"
+#include "game/audio/SoundManager.h"
+#include "game/fx/Effect.h"
+#include "game/fx/GameCamera.h"
+#include "game/fx/SpectrumVisualizer.h"
+#include "game/fx/Utils.h"
+#include "game/level/DotObject.h"
+#include "game/level/FloorObject.h"
+#include "game/play/Game.h"
+#include "game/play/GameStateManager.h"
+#include "game/play/GameWorld.h"
+#include "game/ui/IngameUI.h"
+
+namespace pivot {
+
+namespace {
+
+// The moving dot: the pivot's partner.
+DotObject* MovingDot(const Game& game) {
+  auto pivot = game.ChoosenDot();
+  return pivot ? pivot->otherDot.get() : nullptr;
+}
+
+// Whether a sprite's centre lies within the main camera's view (with a tile of margin).
+bool VisibleOnScreen(engine::World& world, const engine::SpriteRenderer& sprite) {
+  if (!sprite.isActiveAndEnabled()) return false;
+  auto camera = engine::Camera::main(world);
+  if (!camera) return false;
+  engine::Vec3 d = sprite.node().position() - camera->node().position();
+  const float halfHeight = camera->orthographicSize();
+  const float halfWidth = halfHeight * camera->aspect();
+  // The view may be rolled: test against the circle round it.
+  const float reach = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight) + 1.f;
+  return d.x * d.x + d.y * d.y <= reach * reach;
+}
+
+}  // namespace
+
+void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
+  GameStateBase::Enter(entity);
+  Game& game = *gameEntity;
+  m_conductor = game.m_conductor;
+  SetupCallbacks(game.Dot().get());
+  SetupCallbacks(game.DotOther().get());
+  if (auto ui = game.ingameUIController) m_conductor->onBeat.Join(ui.get(), &IngameUI::OnBeat);
+  m_conductor->onReady.Join(this, &GameStatePlay::OnConductorReady);
+  m_conductor->onPlay.Join(this, &GameStatePlay::OnConductorPlay);
+  m_conductor->StartMusic();
+}
+
+void GameStatePlay::Exit() {
+  if (!gameEntity) return;
+  RemoveCallbacks(gameEntity->Dot().get());
+  RemoveCallbacks(gameEntity->DotOther().get());
+  if (!m_conductor) return;
+  if (auto ui = gameEntity->ingameUIController) m_conductor->onBeat.Leave(ui.get(), &IngameUI::OnBeat);
+  m_conductor->onReady.Leave(this, &GameStatePlay::OnConductorReady);
+  m_conductor->onPlay.Leave(this, &GameStatePlay::OnConductorPlay);
+}
+
+void GameStatePlay::SetupCallbacks(DotObject* dot) {
+  if (!dot) return;
+  dot->onDamage.Join(this, &GameStatePlay::OnDamage);
+  dot->onHit.Join(this, &GameStatePlay::OnHit);
+  dot->onStop.Join(this, &GameStatePlay::OnStopped);
+  dot->onSwitched.Join(this, &GameStatePlay::OnSwitch);
+}
+
+void GameStatePlay::RemoveCallbacks(DotObject* dot) {
+  if (!dot) return;
+  dot->onDamage.Leave(this, &GameStatePlay::OnDamage);
+  dot->onHit.Leave(this, &GameStatePlay::OnHit);
+  dot->onStop.Leave(this, &GameStatePlay::OnStopped);
+  dot->onSwitched.Leave(this, &GameStatePlay::OnSwitch);
+}
+
+void GameStatePlay::Update() {
+  Game& game = *gameEntity;
+  if (game.failed) return;
+  if (game.won) {
+    game.StateManager()->ChangeState(Game::State::Won);
+    return;
+  }
+  if (m_conductor->BeatCount() > 3) game.SetCountDowned(true);
+  game.isalive = game.CountDowned() && game.Responsive();
+  if (Utils::PlayerTapped() && game.CountDowned() && game.isalive) {
+    if (auto pivot = game.ChoosenDot()) pivot->SwitchChosen();
+  }
+  if (game.isalive && m_conductor->BeatCount() > 5) {
+    const float sinceLastHit = m_conductor->Position() - m_conductor->ActualLastHit;
+    if (sinceLastHit > (2.f * m_conductor->Crotchet()) / game.speed) OnMissed(game.ChoosenDot().get());
+  }
+}
+
+void GameStatePlay::OnConductorReady(Conductor*) {
+  Game& game = *gameEntity;
+  if (auto pivot = game.ChoosenDot()) pivot->ischosen = true;
+  if (auto ui = game.ingameUIController) {
+    ui->SetBeatTextVisible(true);
+    ui->SetTutorialTextVisible(true);
+  }
+}
+
+void GameStatePlay::OnConductorPlay(Conductor*) {
+  if (auto ui = gameEntity->ingameUIController) {
+    ui->SetBeatTextVisible(false);
+    ui->SetTutorialTextVisible(false);
+  }
+}
+
+void GameStatePlay::CameraFollow() {
+  Game& game = *gameEntity;
+  auto camera = game.gameCamera;
+  auto pivot = game.ChoosenDot();
+  if (!camera || !pivot) return;
+  engine::Vec3 current = camera->node().position();
+  engine::Vec3 target = pivot->node().position();
+  camera->frompos = current;
+  camera->topos = {target.x, target.y, current.z};
+  camera->SetTimer(0);
+  camera->Pulse();
+}
+
+void GameStatePlay::OnHit(DotObject* dotObj, FloorObject* floorObj) {
+  Game& game = *gameEntity;
+  game.SetChoosenDot(dotObj->otherDot);
+  CameraFollow();
+  game.SetCurrentSeqID(floorObj->seqID);
+  const float count = static_cast<float>(game.World()->Count());
+  game.SetPercent(std::floor((static_cast<float>(game.CurrentSeqID() + 1) / count) * 100.f));
+  if (floorObj->isportal) game.won = true;
+  if (auto ui = game.ingameUIController) ui->UpdateProgress(game.Percent());
+  RelightReachedTiles();
+  if (floorObj->sfxnum != -1) SoundManager::Instance(game.world())->PlaySFX(floorObj->sfxnum);
+}
+
+void GameStatePlay::RelightReachedTiles() {
+  Game& game = *gameEntity;
+  GameWorld& tiles = *game.World();
+  // The unbroken run of lit tiles from the start; the end of the list stops it too, since once
+  // the last tile is reached every tile is lit.
+  for (int i = 0; i < tiles.Count(); ++i) {
+    auto* tile = dynamic_cast<FloorObject*>(tiles.GetObject(i).get());
+    if (!tile || !tile->flashycolor) break;
+    if (tile->floorsprite && VisibleOnScreen(game.world(), *tile->floorsprite)) tile->SetToRandomSprite();
+  }
+}
+
+void GameStatePlay::OnSwitch(DotObject* dot, FloorObject* floor) {
+  if (!floor) return;
+  gameEntity->SetChoosenDot(dot->otherDot);
+  CameraFollow();
+}
+
+void GameStatePlay::OnDamage(DotObject*) { EndAttempt(); }
+
+void GameStatePlay::OnMissed(DotObject*) { EndAttempt(); }
+
+void GameStatePlay::EndAttempt() {
+  Game& game = *gameEntity;
+  if (game.m_effectManager && !game.m_effectManager->m_effects.empty()) {
+    if (DotObject* moving = MovingDot(game)) {
+      auto sprite = moving->GetComponentInChildren<engine::SpriteRenderer>();
+      if (sprite && game.m_effectManager->m_effects[0])
+        game.m_effectManager->m_effects[0]->play(&sprite->node(), nullptr, {});
+    }
+  }
+  if (game.m_visualizer) game.m_visualizer->Flash(SpectrumVisualizer::BarStatus::miss);
+  GameOver(false);
+}
+
+void GameStatePlay::OnStopped(DotObject*) { engine::Log::Info("Stopped"); }
+
+void GameStatePlay::GameOver(bool disable) {
+  Game& game = *gameEntity;
+  if (game.failed || !game.isalive) return;
+  game.failed = true;
+  game.SetResponsive(!disable);
+  game.StopMusic();
+  if (game.Dot()) game.Dot()->SetEnabled(false);
+  if (game.DotOther()) game.DotOther()->SetEnabled(false);
+  auto manager = game.StateManager();
+  if (DotObject* moving = MovingDot(game); moving && moving->m_isEnableReplay) {
+    moving->ReplayFailStep();
+    manager->ChangeState(Game::State::Failed);
+  }
+  manager->ChangeState(game.won ? Game::State::Won : Game::State::Failed);
+}
+
+}  // namespace pivot

@@ -1,0 +1,41 @@
+#pragma once
+// The state in which the level is played: taps become switch requests to the pivot dot once the
+// count-in has passed, the miss rule ends the attempt when the moving dot has gone too long
+// without a successful switch, and the dots' and the clock's events move the camera, keep the
+// progress, light the reached tiles, play tile sounds and end the attempt (Failed or Won).
+
+#include "engine/core/Event.h"
+#include "game/play/GameStateBase.h"
+
+namespace pivot {
+
+class Conductor;
+class DotObject;
+class FloorObject;
+
+class GameStatePlay : public GameStateBase {
+ public:
+  void Enter(engine::Ref<engine::Node> entity) override;
+  void Exit() override;
+  void Update() override;
+
+  void SetupCallbacks(DotObject* dot);
+  void RemoveCallbacks(DotObject* dot);
+  void OnConductorReady(Conductor* sender);
+  void OnConductorPlay(Conductor* sender);
+  void OnHit(DotObject* dotObj, FloorObject* floorObj);
+  void OnSwitch(DotObject* dot, FloorObject* floor);
+  void OnDamage(DotObject* dot);
+  void OnMissed(DotObject* dot);
+  void OnStopped(DotObject* dot);
+  void GameOver(bool disable = false);
+
+ private:
+  void CameraFollow();
+  void EndAttempt();
+  void RelightReachedTiles();
+
+  engine::Ref<Conductor> m_conductor;
+};
+
+}  // namespace pivot

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/platform/headless/HeadlessRenderer.h"
+#include "game/app/UserData.h"
+#include "game/audio/Conductor.h"
+#include "game/audio/MusicPlugin.h"
+#include "game/fx/GameCamera.h"
+#include "game/level/DotObject.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/Game.h"
+#include "game/play/GameStateManager.h"
+#include "game/play/GameWorld.h"
+#include "game/scenes/MainGameScene.h"
+#include "game/ui/IngameCanvas.h"
+#include "game/ui/IngameUI.h"
+#include "tests/game/GameTestEngine.h"
+
+using namespace pivot;
+using gametest::GameTestEngine;
+
+namespace {
+
+std::vector<std::string> g_music;
+
+MusicPluginApi RecordingMusic() {
+  MusicPluginApi api;
+  api.Initialize = [](std::int32_t, std::int32_t) {};
+  api.LoadMusicFile = [](const char*) { g_music.push_back("Load"); };
+  api.Play = [] { g_music.push_back("Play"); };
+  api.Pause = [] { g_music.push_back("Pause"); };
+  api.SetVolume = [](float) {};
+  api.GetVolume = [] { return 1.f; };
+  api.SetTempo = [](double, std::int32_t) {};
+  api.GetPosition = [] { return 0.0; };
+  api.GetDuration = [] { return 0u; };
+  api.GetCurrentProgress = [] { return 0.f; };
+  api.IsLoop = [] { return std::int32_t{0}; };
+  api.SetLoop = [](std::int32_t) {};
+  api.IsPlaying = [] { return std::int32_t{0}; };
+  return api;
+}
+
+std::filesystem::path TestResources() { return std::filesystem::path(PIVOT_SOURCE_DIR) / "tests/data/resources"; }
+
+// A play scene on the headless backend, at a test level, with a tapper.
+class PlayScene {
+ public:
+  PlayScene(const std::string& name, int level, MainGameOptions options) : e(name, TestResources()) {
+    g_music.clear();
+    MusicPlugin::Install(RecordingMusic());
+    for (const char* song : {"bgm11", "bgm12", "bgm13"}) e.AddStreamingAsset(std::string("bgm/") + song + ".mp3", "mp3");
+    UserData::LoadUserData();
+    UserData::GetInstance().SetCurrentLevel(level);
+    RegisterMainGameScene(e.world(), PlaceholderMainGameContent(), std::move(options));
+    e.world().LoadScene(Game::kSceneName);
+    e.Step(1, kDt);
+    game = e.world().FindObjectOfType<Game>();
+  }
+  ~PlayScene() { MusicPlugin::Reset(); }
+
+  std::optional<StateId> State() const { return game->StateManager()->CurrentStateId(); }
+  bool InState(Game::State s) const { return State() == StateId(s); }
+  // Steps until the state is reached (or a limit of frames passes); returns the frames taken.
+  int StepUntil(Game::State s, int limit = 6000) {
+    int frames = 0;
+    while (!InState(s) && frames < limit) {
+      e.Step(1, kDt);
+      ++frames;
+    }
+    return frames;
+  }
+
+  static constexpr float kDt = 1.f / 60.f;
+  GameTestEngine e;
+  engine::Ref<Game> game;
+};
+
+}  // namespace
+
+TEST(PlayThrough, TheAutoPlayerWinsALevelAndTheLevelCompletePanelShows) {
+  MainGameOptions options;
+  options.autoplay = true;
+  PlayScene scene("play_win", 0, options);
+  ASSERT_TRUE(scene.game);
+  EXPECT_GT(scene.game->World()->Count(), 1);
+  scene.StepUntil(Game::State::Play, 100);
+  ASSERT_TRUE(scene.InState(Game::State::Play));
+  scene.StepUntil(Game::State::Won);
+  ASSERT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
+  EXPECT_FALSE(scene.game->failed);
+  EXPECT_EQ(scene.game->CurrentSeqID() + 1, scene.game->World()->Count());
+  EXPECT_EQ(scene.game->Percent(), 100.f);
+  g_music.clear();
+  scene.e.Step(120, PlayScene::kDt);  // 2 s: flash, zoom-out, panel, music paused
+  auto ui = scene.game->ingameUIController;
+  EXPECT_TRUE(ui->levelCompletedUI->node().activeInHierarchy());
+  EXPECT_EQ(g_music, (std::vector<std::string>{"Pause"}));
+}
+
+TEST(PlayThrough, NoTapAtAllFailsAtTheSixthBeatAndTheRetryPanelShows) {
+  PlayScene scene("play_notap", 0, {});
+  scene.StepUntil(Game::State::Play, 100);
+  scene.StepUntil(Game::State::Failed);
+  ASSERT_TRUE(scene.InState(Game::State::Failed));
+  EXPECT_GE(scene.game->m_conductor->BeatCount(), 6);
+  EXPECT_EQ(scene.game->CurrentSeqID(), 0);
+  scene.e.Step(400, PlayScene::kDt);  // the replay, the zoom-out and the panel
+  EXPECT_TRUE(scene.game->ingameUIController->retryLevelUI->node().activeInHierarchy());
+  EXPECT_EQ(scene.game->gameCamera->tosize, GameCamera::kZoomOutSize);
+}
+
+TEST(PlayThrough, ALateTapFailsWithDamage) {
+  // The first ideal moment is 4 crotchets (2 s) after the start plus the song's offset; a tap a
+  // third of a crotchet late lands outside the quarter-crotchet window.
+  MainGameOptions options;
+  options.tapTimes = {2.f + 0.17f};
+  PlayScene scene("play_late", 0, options);
+  engine::LogCapture log;
+  scene.StepUntil(Game::State::Failed);
+  ASSERT_TRUE(scene.InState(Game::State::Failed));
+  EXPECT_EQ(scene.game->CurrentSeqID(), 0);
+  EXPECT_LT(scene.game->m_conductor->Position(), 2.5f);  // ended by the tap, not by the miss rule
+}
+
+TEST(PlayThrough, RetryReloadsTheSceneAtTheSameLevelWithEverythingFresh) {
+  MainGameOptions options;
+  options.autoplay = true;
+  PlayScene scene("play_retry", 0, options);
+  scene.StepUntil(Game::State::Won);
+  scene.game->Restart();
+  scene.e.Step(1, PlayScene::kDt);
+  auto fresh = scene.e.world().FindObjectOfType<Game>();
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(scene.game);  // the old root is gone
+  EXPECT_EQ(fresh->CurrentSeqID(), 0);
+  EXPECT_FALSE(fresh->won);
+  EXPECT_EQ(fresh->Percent(), 0.f);
+  EXPECT_EQ(UserData::GetInstance().CurrentLevel(), 0);
+}
+
+TEST(PlayThrough, NextLevelRaisesAndSavesTheCurrentLevel) {
+  PlayScene scene("play_next", 0, {});
+  scene.game->nextLevel();
+  EXPECT_EQ(UserData::GetInstance().CurrentLevel(), 1);
+  EXPECT_EQ(scene.e.engine().prefs().GetInt(UserData::KEY_CUR_LEVEL, -1), 1);
+  scene.e.Step(1, PlayScene::kDt);
+  auto fresh = scene.e.world().FindObjectOfType<Game>();
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->Data().levelData->level, 1);
+}
+
+TEST(PlayThrough, ALevelThatCannotStartSaysSoAndOffersTheWayHome) {
+  for (int level : {12, 40}) {  // a malformed level string; no level data at all
+    engine::LogCapture log;
+    PlayScene scene("play_cannot_" + std::to_string(level), level, {});
+    ASSERT_TRUE(scene.game);
+    EXPECT_TRUE(scene.game->cannotPlay());
+    scene.e.Step(60, PlayScene::kDt);
+    EXPECT_TRUE(scene.InState(Game::State::Init));  // never proceeds, never crashes
+    EXPECT_TRUE(scene.game->ingameUIController->cannotPlayUI->node().activeInHierarchy());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "This level cannot be played"));
+  }
+}
+
+TEST(PlayThrough, AnApplicationPauseKeepsTheDotsAndTheSongTogether) {
+  MainGameOptions options;
+  options.autoplay = true;
+  PlayScene scene("play_pause", 0, options);
+  scene.StepUntil(Game::State::Play, 100);
+  scene.e.Step(150, PlayScene::kDt);  // into the level, after the first hits
+  ASSERT_TRUE(scene.InState(Game::State::Play));
+  const auto now = scene.e.world().time().frameCount;
+  scene.e.platform().PauseAt(now + 1, true);
+  scene.e.platform().PauseAt(now + 121, false);  // two seconds away
+  scene.StepUntil(Game::State::Won);
+  EXPECT_TRUE(scene.InState(Game::State::Won));  // every later beat still came on time
+  EXPECT_FALSE(scene.game->failed);
+}
