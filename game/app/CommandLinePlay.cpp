@@ -152,7 +152,9 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
   }
 
   MusicPlugin::Install(SilentMusic());
-  engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(), engineOptions);
+  engine::HeadlessOptions headless;
+  headless.recordFrames = false;  // nobody looks at the frames: only the outcome counts
+  engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(headless), engineOptions);
   UserData::LoadUserData();
   UserData::GetInstance().SetCurrentLevel(level);
   MainGameOptions sceneOptions;

@@ -6,6 +6,8 @@
 #include "game/fx/FadeAnimator.h"
 #include "game/fx/FloorFader.h"
 #include "game/fx/GameCamera.h"
+#include "game/fx/SpectrumTemplate.h"
+#include "game/fx/SpectrumVisualizer.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
@@ -33,6 +35,15 @@ void BuildMainGame(engine::World& w, const MainGameContent& content, const MainG
   engine::Ref<EffectManager> effectManager = effects->AddComponent<EffectManager>();
   effectManager->m_effects.push_back(effects->AddComponent<Blinking>());
 
+  // The bars hang from the camera, so they stay along the bottom of the view as it follows the
+  // dots: 18 local units of bars spread over the view's width, behind everything else.
+  SpectrumBars bars = BuildSpectrumBars(w, &camera->node());
+  const float viewHalfWidth = content.camera.camsize * 9.f / 16.f;
+  bars.root->SetLocalScale({2 * viewHalfWidth / 18.f, 2 * viewHalfWidth / 18.f, 1});
+  bars.root->SetLocalPosition({-viewHalfWidth, -content.camera.camsize, -content.camera.cameraZ});
+  bars.visualizer->m_spriteData = content.floor.colours;
+  bars.visualizer->m_colorScheme = std::make_shared<ColourScheme>();
+
   auto faderNode = w.CreateNode("FloorFader");
   faderNode->AddComponent<FadeEffectAnimator>();
   engine::Ref<FloorFader> fader = faderNode->AddComponent<FloorFader>();
@@ -55,6 +66,8 @@ void BuildMainGame(engine::World& w, const MainGameContent& content, const MainG
   game->gameCamera = camera;
   game->m_effectManager = effectManager;
   game->m_previewController = fader;
+  game->m_visualizer = bars.visualizer;
+  bars.visualizer->m_game = game;
   game->ingameUIController = ui;
   game->m_world = tiles;
   game->m_conductor = conductor;

@@ -35,7 +35,7 @@ void HeadlessPlatform::BeginFrame(float dt, Input& input, PlatformEvents& events
 }
 
 void HeadlessPlatform::Present(World& world) {
-  if (renderer_) renderer_->Present(world);
+  if (renderer_ && options_.recordFrames) renderer_->Present(world);
 }
 
 void HeadlessPlatform::At(std::int64_t frame, std::function<void(Input&)> action) {

@@ -28,6 +28,9 @@ struct HeadlessOptions {
   int bufferLength = 256;
   int screenWidth = 1080;
   int screenHeight = 1920;
+  // Whether each frame's draw lists are recorded (tests read them). Runs that only need the
+  // outcome, such as command-line play, switch it off to run faster.
+  bool recordFrames = true;
 };
 
 class HeadlessPlatform final : public Platform {
