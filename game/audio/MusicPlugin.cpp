@@ -36,15 +36,20 @@ bool MusicPlugin::Load(const std::string& name) {
   g_attempted = true;
   g_api = {};
   const std::string file = "lib" + name + ".so";
-  auto besideExecutable = engine::Paths::ExecutableDir() / file;
+  // Next to the executable (an installed game), in the build tree's plug-in folder (a game run
+  // from its build folder), then wherever the system's library path says.
+  const auto executableDir = engine::Paths::ExecutableDir();
   void* library = nullptr;
-  if (std::filesystem::exists(besideExecutable)) library = dlopen(besideExecutable.c_str(), RTLD_NOW | RTLD_LOCAL);
+  for (const auto& candidate : {executableDir / file, executableDir / ".." / "plugin" / file}) {
+    if (library) break;
+    if (std::filesystem::exists(candidate)) library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   if (!library) library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* why = dlerror();
     engine::Log::Error("The audio plug-in " + file + " could not be loaded (" + (why ? why : "not found") +
-                       "); the music stays silent. Build it (it sits next to the pivot executable) or put it on "
-                       "the library path.");
+                       "); the music stays silent. Build it (the build puts it in its plugin folder) or "
+                       "put it on the library path.");
     return false;
   }
   MusicPluginApi api;

@@ -45,8 +45,10 @@ void BuildMainGame(engine::World& w, const MainGameContent& content, const MainG
   bars.visualizer->m_colorScheme = std::make_shared<ColourScheme>();
 
   auto faderNode = w.CreateNode("FloorFader");
-  faderNode->AddComponent<FadeEffectAnimator>();
+  engine::Ref<FadeEffectAnimator> fadeAnimator = faderNode->AddComponent<FadeEffectAnimator>();
   engine::Ref<FloorFader> fader = faderNode->AddComponent<FloorFader>();
+  fader->m_conductor = conductor;
+  fader->m_animator = fadeAnimator;
 
   engine::Ref<IngameUI> ui = BuildIngameCanvas(w, content.canvas);
 
@@ -67,6 +69,7 @@ void BuildMainGame(engine::World& w, const MainGameContent& content, const MainG
   game->m_effectManager = effectManager;
   game->m_previewController = fader;
   game->m_visualizer = bars.visualizer;
+  fader->m_game = game;
   bars.visualizer->m_game = game;
   game->ingameUIController = ui;
   game->m_world = tiles;
