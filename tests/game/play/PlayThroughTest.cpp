@@ -13,6 +13,7 @@
 #include "game/play/AutoPlayer.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
+#include "game/play/GameStatePlay.h"
 #include "game/play/GameWorld.h"
 #include "game/scenes/MainGameScene.h"
 #include "game/ui/IngameCanvas.h"
@@ -179,4 +180,24 @@ TEST(PlayThrough, AnApplicationPauseKeepsTheDotsAndTheSongTogether) {
   scene.StepUntil(Game::State::Won);
   EXPECT_TRUE(scene.InState(Game::State::Won));  // every later beat still came on time
   EXPECT_FALSE(scene.game->failed);
+}
+
+TEST(PlayThrough, ADamageAfterAPortalSetWonStillEndsTheAttemptInWonThroughFailed) {
+  PlayScene scene("play_portal_damage", 0, {});
+  scene.StepUntil(Game::State::Play, 100);
+  while (!scene.game->isalive && scene.e.world().time().frameCount < 1000) scene.e.Step(1, PlayScene::kDt);
+  ASSERT_TRUE(scene.game->isalive);
+  auto* play = dynamic_cast<GameStatePlay*>(scene.game->StateManager()->CurrentState());
+  ASSERT_NE(play, nullptr);
+  g_music.clear();
+  scene.game->won = true;  // a portal was reached; the state changes only at the next update
+  play->OnDamage(scene.game->ChoosenDot().get());
+  EXPECT_TRUE(scene.game->failed);
+  EXPECT_TRUE(scene.InState(Game::State::Won));
+  // The moving dot's replay is on, so the attempt went through Failed first.
+  EXPECT_EQ(scene.game->StateManager()->LastState(),
+            scene.game->StateManager()->GetState(StateId(Game::State::Failed)));
+  EXPECT_EQ(g_music.front(), "Pause");  // the music stopped
+  play->OnDamage(scene.game->ChoosenDot().get());  // a second one changes nothing
+  EXPECT_TRUE(scene.InState(Game::State::Won));
 }
