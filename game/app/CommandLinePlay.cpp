@@ -23,25 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The plug-in stays silent here: there is no audio device, and the clock runs on the DSP clock
-// of the headless backend.
-MusicPluginApi SilentMusic() {
-  MusicPluginApi api;
-  api.Initialize = [](std::int32_t, std::int32_t) {};
-  api.LoadMusicFile = [](const char*) {};
-  api.Play = [] {};
-  api.Pause = [] {};
-  api.SetVolume = [](float) {};
-  api.GetVolume = [] { return 1.f; };
-  api.SetTempo = [](double, std::int32_t) {};
-  api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
-  api.SetLoop = [](std::int32_t) {};
-  api.IsPlaying = [] { return std::int32_t{0}; };
-  return api;
-}
 
 // A temporary folder that is removed again when the run ends.
 class ScratchFolder {
@@ -151,7 +132,9 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
     level = 0;
   }
 
-  MusicPlugin::Install(SilentMusic());
+  // The plug-in stays silent here: there is no audio device, and the clock runs on the DSP clock
+  // of the headless backend.
+  MusicPlugin::Install(MusicPluginApi::Silent());
   engine::HeadlessOptions headless;
   headless.recordFrames = false;  // nobody looks at the frames: only the outcome counts
   engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(headless), engineOptions);

@@ -32,6 +32,24 @@ bool MusicPluginApi::complete() const {
          GetDuration && GetCurrentProgress && IsLoop && SetLoop && IsPlaying;
 }
 
+MusicPluginApi MusicPluginApi::Silent() {
+  MusicPluginApi api;
+  api.Initialize = [](std::int32_t, std::int32_t) {};
+  api.LoadMusicFile = [](const char*) {};
+  api.Play = [] {};
+  api.Pause = [] {};
+  api.SetVolume = [](float) {};
+  api.GetVolume = [] { return 1.f; };
+  api.SetTempo = [](double, std::int32_t) {};
+  api.GetPosition = [] { return 0.0; };
+  api.GetDuration = [] { return 0u; };
+  api.GetCurrentProgress = [] { return 0.f; };
+  api.IsLoop = [] { return std::int32_t{0}; };
+  api.SetLoop = [](std::int32_t) {};
+  api.IsPlaying = [] { return std::int32_t{0}; };
+  return api;
+}
+
 bool MusicPlugin::Load(const std::string& name) {
   g_attempted = true;
   g_api = {};

@@ -27,6 +27,11 @@ struct MusicPluginApi {
   std::int32_t (*IsPlaying)() = nullptr;
 
   bool complete() const;
+
+  // A table whose every entry does nothing (a position of 0, nothing playing): the music stays
+  // silent where there is no sound device, and tests start from it to record the calls they
+  // care about.
+  static MusicPluginApi Silent();
 };
 
 class MusicPlugin {

@@ -16,20 +16,13 @@ namespace {
 std::vector<std::string> g_plugin;
 
 MusicPluginApi QuietPlugin() {
-  MusicPluginApi api;
-  api.Initialize = [](std::int32_t, std::int32_t) {};
+  MusicPluginApi api = MusicPluginApi::Silent();
   api.LoadMusicFile = [](const char*) { g_plugin.push_back("Load"); };
   api.Play = [] { g_plugin.push_back("Play"); };
   api.Pause = [] { g_plugin.push_back("Pause"); };
   api.SetVolume = [](float v) { g_plugin.push_back("Volume " + std::to_string(v)); };
-  api.GetVolume = [] { return 1.f; };
   api.SetTempo = [](double v, std::int32_t) { g_plugin.push_back("Tempo " + std::to_string(v)); };
-  api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
   api.SetLoop = [](std::int32_t l) { g_plugin.push_back("Loop " + std::to_string(l)); };
-  api.IsPlaying = [] { return std::int32_t{0}; };
   return api;
 }
 

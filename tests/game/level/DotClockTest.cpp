@@ -28,24 +28,6 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;  // 800 samples at 48 kHz: the DSP clock advances exactly
 
-MusicPluginApi SilentPlugin() {
-  MusicPluginApi api;
-  api.Initialize = [](std::int32_t, std::int32_t) {};
-  api.LoadMusicFile = [](const char*) {};
-  api.Play = [] {};
-  api.Pause = [] {};
-  api.SetVolume = [](float) {};
-  api.GetVolume = [] { return 1.f; };
-  api.SetTempo = [](double, std::int32_t) {};
-  api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
-  api.SetLoop = [](std::int32_t) {};
-  api.IsPlaying = [] { return std::int32_t{0}; };
-  return api;
-}
-
 // Quarter turns of a tile letter, with 0 straight up and growing clockwise.
 int QuarterOf(char16_t letter) {
   switch (letter) {
@@ -61,7 +43,7 @@ class DotClockTest : public testing::Test {
   static constexpr int kBpm = 120;
 
   DotClockTest() : e("dot_clock") {
-    MusicPlugin::Install(SilentPlugin());
+    MusicPlugin::Install(MusicPluginApi::Silent());
     e.AddStreamingAsset("bgm/click.mp3", "mp3");
     engine::World& w = e.world();
     RegisterFloorTemplate(w, PlaceholderFloorContent());

@@ -28,20 +28,10 @@ namespace {
 std::vector<std::string> g_music;
 
 MusicPluginApi RecordingMusic() {
-  MusicPluginApi api;
-  api.Initialize = [](std::int32_t, std::int32_t) {};
+  MusicPluginApi api = MusicPluginApi::Silent();
   api.LoadMusicFile = [](const char*) { g_music.push_back("Load"); };
   api.Play = [] { g_music.push_back("Play"); };
   api.Pause = [] { g_music.push_back("Pause"); };
-  api.SetVolume = [](float) {};
-  api.GetVolume = [] { return 1.f; };
-  api.SetTempo = [](double, std::int32_t) {};
-  api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
-  api.SetLoop = [](std::int32_t) {};
-  api.IsPlaying = [] { return std::int32_t{0}; };
   return api;
 }
 
