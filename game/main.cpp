@@ -1,7 +1,8 @@
-// pivot: the game's executable. With --level N it plays that level (in the window, or headless as
-// fast as the machine allows with --autoplay or --taps); until the home screen exists, without
-// --level it runs the engine demo scene: in a window (SDL2 and OpenGL) when a display is
-// present, or on the deterministic headless backend with --headless.
+// pivot: the game's executable. In a window (SDL2 and OpenGL) it starts the application at the
+// home screen; with --level N it goes straight into that level (quitting it comes home), and
+// --menu opens the level list or the options on the home screen. Headless, --level N plays the
+// level as fast as the machine allows with --autoplay or --taps; --headless alone runs the
+// engine demo scene on the deterministic headless backend.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,9 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CommandLinePlay.h"
-#include "game/app/UserData.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/demo/DemoScene.h"
-#include "game/play/Game.h"
-#include "game/scenes/MainGameScene.h"
+#include "game/scenes/ApplicationScenes.h"
 
 namespace {
 
@@ -33,6 +32,7 @@ struct Options {
   std::string screenshot;
   pivot::CommandLinePlayOptions play;
   bool tapsGiven = false;
+  std::string menu;  // "levels" or "options": opened on the home screen at start
   bool playsALevel() const { return play.level || play.levelString; }
 };
 
@@ -48,12 +48,15 @@ void PrintUsage() {
   std::printf(
       "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
       "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
+      "             [--menu levels|options]\n"
       "  --headless         run without a window on the deterministic headless backend\n"
       "  --frames N         run N frames, then quit with status 0 (headless default: 600)\n"
       "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
       "  --level N          play level N (0 to 16)\n"
       "  --string S --bpm B play a level string at a tempo (headless; no packaged data, no music)\n"
       "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
+      "  --menu M           open the home screen's level list (levels) or options (options)\n"
+      "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
       "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s> and exits\n"
       "0 (won), 3 (failed) or 1 (error).\n"
       "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n");
@@ -90,6 +93,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         return false;
       }
       options.play.bpm = static_cast<int>(bpm);
+    } else if (arg == "--menu" && i + 1 < argc) {
+      options.menu = argv[++i];
+      if (options.menu != "levels" && options.menu != "options") {
+        std::fprintf(stderr, "pivot: --menu takes 'levels' or 'options'\n");
+        return false;
+      }
     } else if (arg == "--autoplay") {
       options.play.autoplay = true;
     } else if (arg == "--taps" && i + 1 < argc) {
@@ -124,6 +133,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   if (options.headless && options.playsALevel() && !options.play.autoplay && !options.tapsGiven) {
     std::fprintf(stderr, "pivot: headless play needs a tapper: --autoplay or --taps FILE\n");
+    return false;
+  }
+  if (!options.menu.empty() && (options.headless || options.playsALevel())) {
+    std::fprintf(stderr, "pivot: --menu opens a part of the home screen in the window (no --headless, no --level)\n");
     return false;
   }
   if (options.headless && !options.screenshot.empty()) {
@@ -171,17 +184,13 @@ int RunWindowed(const Options& options) {
   int status = 0;
   {
     engine::Engine engine(std::move(platform));
-    if (options.playsALevel()) {
-      pivot::UserData::GetInstance().SetCurrentLevel(*options.play.level);
-      pivot::MainGameOptions scene;
-      scene.autoplay = options.play.autoplay;
-      scene.tapTimes = options.play.tapTimes;
-      pivot::RegisterMainGameScene(engine.world(), pivot::PlaceholderMainGameContent(), scene);
-      engine.world().LoadScene(pivot::Game::kSceneName);
-    } else {
-      demo::RegisterDemoScene(engine.world());
-      engine.world().LoadScene(demo::kDemoSceneName);
-    }
+    pivot::ApplicationOptions app;
+    app.play.autoplay = options.play.autoplay;
+    app.play.tapTimes = options.play.tapTimes;
+    app.startLevel = options.play.level;
+    app.openMenu = options.menu;
+    pivot::RegisterApplicationScenes(engine.world(), std::move(app));
+    engine.world().LoadScene(pivot::kStartSceneName);
     status = engine.Run();
   }  // the platform writes the screenshot as it shuts down
   if (!options.screenshot.empty() && !std::filesystem::exists(options.screenshot)) {

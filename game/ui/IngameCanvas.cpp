@@ -5,7 +5,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/UiClipPresets.h"
 #include "engine/ui/UiRect.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/MenuLayout.h"
+#include "game/ui/PauseDialog.h"
+#include "game/ui/ReplayDialog.h"
 
 namespace pivot {
 namespace {
@@ -26,11 +31,13 @@ constexpr float kSmallText = 52;
 constexpr float kText = 64;
 constexpr float kTitleText = 96;
 constexpr float kCountdownText = 260;
+constexpr float kRetryCloseSeconds = 0.25f;
 
 struct Builder {
   engine::World& world;
   const IngameCanvasContent& content;
   engine::Ref<IngameUI> ui;
+  engine::Ref<engine::Button> pauseButton;
 
   engine::Ref<engine::Node> Element(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
                                     Vec2 size) {
@@ -51,16 +58,20 @@ struct Builder {
     return Text(*Element(name, parent, anchor, pivot, position, size), text, fontSize, bold);
   }
 
-  // A button whose click calls `handler` on the IngameUI, with its caption as a child label.
-  void AddButton(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
-                 const std::string& caption, engine::Color colour, void (IngameUI::*handler)()) {
+  // A button whose click calls `handler` on the IngameUI (when given), with its caption as a
+  // child label.
+  engine::Ref<engine::Button> AddButton(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot, Vec2 position,
+                                        Vec2 size, const std::string& caption, engine::Color colour,
+                                        void (IngameUI::*handler)()) {
     engine::Ref<engine::Node> node = Element(name, parent, anchor, pivot, position, size);
     node->AddComponent<engine::Image>(content.buttonSprite, colour);
-    node->AddComponent<engine::Button>()->onClick.Join(ui.get(), handler);
+    engine::Ref<engine::Button> button = node->AddComponent<engine::Button>();
+    if (handler) button->onClick.Join(ui.get(), handler);
     std::string captionName = std::string(name) + "Text";
     engine::Ref<engine::Node> captionNode = world.CreateNode(captionName, node.get());
     captionNode->AddComponent<engine::UiRect>()->Stretch();
     Text(*captionNode, caption, kText, true);
+    return button;
   }
 
   // A full-screen panel at opacity 0, hidden, whose backdrop keeps taps from reaching the game.
@@ -79,8 +90,8 @@ struct Builder {
     ui->lbLevelProgress = TextElement(names::kProgress, canvas, kTopLeft, kTopLeft, {kMargin, -kMargin},
                                       {400, kPauseSize.y}, "0%", kText, true);
     ui->lbLevelProgress->SetAlign(engine::TextAlign::Left);
-    AddButton(names::kPauseButton, canvas, kTopRight, kTopRight, {-kMargin, -kMargin}, kPauseSize,
-              content.pauseCaption, content.button, &IngameUI::OnPauseClick);
+    pauseButton = AddButton(names::kPauseButton, canvas, kTopRight, kTopRight, {-kMargin, -kMargin}, kPauseSize,
+                            content.pauseCaption, content.button, &IngameUI::OnPauseClick);
     ui->lbLevelName = TextElement(names::kSongTitle, canvas, kTop, kTop, {0, -(2 * kMargin + kPauseSize.y)},
                                   {1000, 90}, "", kSmallText);
   }
@@ -104,10 +115,19 @@ struct Builder {
 
     ui->retryLevelUI = EndPanel(names::kRetryPanel, canvas, "lbRetryLevel", content.retryTitle);
     engine::Node& retry = ui->retryLevelUI->node();
+    // The retry panel is the retry dialog: its buttons close it first and act once it has faded out.
+    engine::Ref<engine::UiAnimator> animator = retry.AddComponent<engine::UiAnimator>();
+    animator->AddClip(engine::FadeClip(names::kRetryCloseClip, 1, 0, kRetryCloseSeconds));
+    engine::Ref<ReplayDialog> replay = retry.AddComponent<ReplayDialog>();
+    replay->anim = animator;
+    replay->animClose = names::kRetryCloseClip;
+    replay->ingameController = ui;
     AddButton(names::kRetryButton, retry, kCentre, kCentre, {0, 40}, kPanelButtonSize, content.retryCaption,
-              content.accentButton, &IngameUI::OnRetryClick);
+              content.accentButton, nullptr)
+        ->onClick.Join(replay.get(), &ReplayDialog::OnRetryClicked);
     AddButton(names::kRetryHomeButton, retry, kCentre, kCentre, {0, -180}, kPanelButtonSize, content.homeCaption,
-              content.button, &IngameUI::OnHomeClicked);
+              content.button, nullptr)
+        ->onClick.Join(replay.get(), &ReplayDialog::OnReturnHomeClicked);
 
     ui->cannotPlayUI = EndPanel(names::kCannotPlayPanel, canvas, "lbCannotPlay", "This level cannot be played");
     engine::Node& cannot = ui->cannotPlayUI->node();
@@ -115,6 +135,37 @@ struct Builder {
         TextElement(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
     AddButton(names::kCannotPlayHomeButton, cannot, kCentre, kCentre, {0, -180}, kPanelButtonSize,
               content.homeCaption, content.accentButton, &IngameUI::OnHomeClicked);
+  }
+
+  // The pause dialog, opened by the pause button and by Esc, above the end panels.
+  void Pause(engine::Node& canvas) {
+    MenuStyle style;
+    style.textColor = content.text;
+    style.button = content.button;
+    style.accentButton = content.accentButton;
+    style.backdrop = content.backdrop;
+    style.buttonSprite = content.buttonSprite;
+    MenuLayout layout(world, style);
+    MenuLayout::DialogParts parts = layout.Dialog(names::kPauseDialog, canvas, {860, 900});
+    engine::Ref<PauseDialog> dialog = parts.root->AddComponent<PauseDialog>();
+    dialog->anim = parts.animator;
+    dialog->animOpen = MenuLayout::kDialogOpenClip;
+    dialog->animClose = MenuLayout::kDialogCloseClip;
+    dialog->ingameController = ui;
+    engine::Node& window = *parts.window;
+    layout.Text("lbPaused", window, MenuLayout::kCentre, {0, 330}, {760, 130}, content.pausedTitle, kTitleText, true);
+    dialog->tglMusic = layout.AddSwitchRow(names::kPauseMusicSwitch, window, 160, "Music");
+    dialog->tglSound = layout.AddSwitchRow(names::kPauseSoundSwitch, window, 0, "Sound");
+    dialog->BindToggles();
+    layout.AddButton(names::kContinueButton, window, {0, -180}, {560, 160}, content.continueCaption,
+                     content.accentButton)
+        ->onClick.Join(dialog.get(), &PauseDialog::OnCloseButtonClicked);
+    layout.AddButton(names::kPauseHomeButton, window, {0, -350}, {560, 160}, content.homeCaption, content.button)
+        ->onClick.Join(dialog.get(), &PauseDialog::OnHomeClicked);
+    pauseButton->onClick.Join([dialog] {
+      if (dialog) dialog->Open();
+    });
+    canvas.AddComponent<BackKey>()->onPressed.Join(dialog.get(), &PauseDialog::Toggle);
   }
 };
 
@@ -131,10 +182,11 @@ engine::Ref<IngameUI> BuildIngameCanvas(engine::World& world, const IngameCanvas
   canvas->SetMatchWidthOrHeight(0);
   canvas->SetSortOrder(content.sortOrder);
 
-  Builder builder{world, content, root->AddComponent<IngameUI>()};
+  Builder builder{world, content, root->AddComponent<IngameUI>(), nullptr};
   builder.TopRow(*root);
   builder.Countdown(*root);
   builder.Panels(*root);
+  builder.Pause(*root);
 
   root->SetActive(true);
   return builder.ui;

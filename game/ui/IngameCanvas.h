@@ -12,10 +12,13 @@
 //   │ ├ lbLevelCompleted  "Level complete"
 //   │ ├ btnNextLevel      -> OnNextLevelClick
 //   │ └ btnCompletedHome  -> OnHomeClicked
-//   └ RetryLevelUI        Panel at opacity 0, inactive, the same backdrop
-//     ├ lbRetryLevel      "Play again?"
-//     ├ btnRetry          -> OnRetryClick
-//     └ btnRetryHome      -> OnHomeClicked
+//   ├ RetryLevelUI        Panel at opacity 0, inactive, the same backdrop; ReplayDialog with a
+//   │ │                   closing fade "RetryClose" of 0.25 s
+//   │ ├ lbRetryLevel      "Play again?"
+//   │ ├ btnRetry          -> ReplayDialog::OnRetryClicked (Retry once faded out)
+//   │ └ btnRetryHome      -> ReplayDialog::OnReturnHomeClicked (ReturnHome once faded out)
+//   └ PauseDialog         inactive; PauseDialog, opened by btnPause and by Esc (BackKey on the canvas)
+//     └ Window            "Paused", tglMusic, tglSound, btnContinue (close), btnPauseHome
 //
 // Buttons are at least 150 canvas units on their short side (about a thumb on a phone), texts at
 // least 52 units high. Each button's caption is a child label named "<button>Text".
@@ -46,6 +49,12 @@ inline constexpr const char* kRetryHomeButton = "btnRetryHome";
 inline constexpr const char* kCannotPlayPanel = "CannotPlayUI";
 inline constexpr const char* kCannotPlayReason = "lbCannotPlayReason";
 inline constexpr const char* kCannotPlayHomeButton = "btnCannotPlayHome";
+inline constexpr const char* kRetryCloseClip = "RetryClose";
+inline constexpr const char* kPauseDialog = "PauseDialog";
+inline constexpr const char* kPauseMusicSwitch = "tglMusic";
+inline constexpr const char* kPauseSoundSwitch = "tglSound";
+inline constexpr const char* kContinueButton = "btnContinue";
+inline constexpr const char* kPauseHomeButton = "btnPauseHome";
 }  // namespace ingame_canvas
 
 struct IngameCanvasContent {
@@ -56,6 +65,8 @@ struct IngameCanvasContent {
   std::string retryCaption = "Retry";
   std::string homeCaption = "Home";
   std::string pauseCaption = "II";
+  std::string pausedTitle = "Paused";
+  std::string continueCaption = "Continue";
   engine::Color text = engine::Color::White();
   engine::Color button = engine::Color::FromBytes(66, 72, 104);
   engine::Color accentButton = engine::Color::FromBytes(236, 120, 70);  // the main choice of a panel

@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "game/app/UserData.h"
 #include "game/audio/Conductor.h"
+#include "game/play/Game.h"
+#include "game/ui/GUIManager.h"
 
 namespace pivot {
 
@@ -99,12 +101,32 @@ bool IngameUI::Require(bool present, const char* field, const char* operation) c
 }
 
 void IngameUI::ShowCannotPlay(const std::string& why) {
+  if (ShowCannotPlayMessageBox(why)) return;
   if (lbCannotPlayReason) lbCannotPlayReason->SetText(why);
   if (cannotPlayUI) {
     FadeInUI(cannotPlayUI);
   } else {
     engine::Log::Warning("IngameUI on \"" + node().name() + "\": no cannot-play panel to show; the reason was: " + why);
   }
+}
+
+bool IngameUI::ShowCannotPlayMessageBox(const std::string& why) {
+  engine::Ref<GUIManager> gui = GUIManager::Instance();
+  if (!gui || !world().HasTemplate(gui->GetMessageBox().m_prefabPath)) return false;
+  MessageBox& box = gui->GetMessageBox();
+  engine::Ref<IngameUI> self(this);
+  // A level that failed while being set up may not have joined its quit action yet: then the
+  // play scene's root goes home itself.
+  box.m_OnOk = [self] {
+    if (!self) return;
+    if (self->onQuit.HasSubscribers()) {
+      self->ReturnHome();
+    } else if (engine::Ref<Game> game = self->world().FindObjectOfType<Game>()) {
+      game->Quit();
+    }
+  };
+  box.Show("This level cannot be played", why);
+  return true;
 }
 
 }  // namespace pivot

@@ -56,7 +56,8 @@ class IngameUI : public engine::Component {
 
   // --- end of level -----------------------------------------------------------------------
   void ProcessLevelFailedEvent();
-  // The level cannot be played: the reason, on a panel whose only way on is home.
+  // The level cannot be played: the reason, in the application's message box whose OK goes
+  // home (when the application shell runs), else on a panel whose only way on is home.
   void ShowCannotPlay(const std::string& why);
   // The level-complete panel when there is a next level, else the retry panel.
   void ProcessLevelCompleteEvent();
@@ -85,6 +86,7 @@ class IngameUI : public engine::Component {
   void Awake() override;
 
  private:
+  bool ShowCannotPlayMessageBox(const std::string& why);
   // Ends after the step that reaches full opacity; ends early with this component's node.
   engine::Routine FadeRoutine(engine::Ref<engine::Panel> panel);
   // Whether a required reference is there; when not, a warning naming the operation skipped.

@@ -182,6 +182,7 @@ TEST(IngameUI, EachButtonRaisesItsActionAndNoneReachesTheGameAsATap) {
       rig.e.Step(20, kDt);
     }
     const bool tapReachedGame = rig.Tap(c.panel ? std::string(c.panel) + "/" + c.button : c.button);
+    rig.e.Step(20, kDt);  // the retry panel's buttons act once it has faded out
     EXPECT_EQ(raised, std::vector<std::string>{c.action}) << c.button;
     EXPECT_FALSE(tapReachedGame) << c.button;
   }

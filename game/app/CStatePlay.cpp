@@ -1,0 +1,16 @@
+#include "game/app/CStatePlay.h"
+
+#include "engine/core/World.h"
+#include "game/app/CStateHome.h"
+#include "game/play/Game.h"
+
+namespace pivot {
+
+void CStatePlay::Enter(engine::Ref<engine::Node>) {
+  world().LoadScene(Game::kSceneName);
+  ReleaseUnusedResources();
+}
+
+void CStatePlay::Exit(engine::Ref<engine::Node>) { world().LoadScene(CStateHome::kEmptySceneName); }
+
+}  // namespace pivot

@@ -1,0 +1,23 @@
+#include "game/app/SoundSettings.h"
+
+#include "engine/runtime/Engine.h"
+#include "game/app/UserData.h"
+#include "game/audio/LowLatencyAudio.h"
+
+namespace pivot {
+
+void SoundSettings::SetMusicOn(bool on) {
+  UserData& user = UserData::GetInstance();
+  user.SetIsMusicOn(on);
+  user.Save();
+  if (engine::Engine* running = engine::Engine::TryCurrent())
+    LowLatencyAudio::Instance(running->world())->SetVolumeMusic(on ? kSongVolume : kMutedMusicVolume);
+}
+
+void SoundSettings::SetSoundOn(bool on) {
+  UserData& user = UserData::GetInstance();
+  user.SetIsSoundOn(on);
+  user.Save();
+}
+
+}  // namespace pivot

@@ -1,0 +1,41 @@
+#include "game/scenes/ApplicationScenes.h"
+
+#include "game/app/CStateHome.h"
+#include "game/app/SceneManager.h"
+#include "game/app/StartShortcut.h"
+#include "game/play/Game.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/HomeCanvasLayout.h"
+#include "game/ui/MessageBoxLayout.h"
+
+namespace pivot {
+namespace {
+
+void BuildStartScene(engine::World& world, const ApplicationOptions& options) {
+  world.CreateNode("SceneManager")->AddComponent<SceneManager>();
+  engine::Ref<GUIManager> gui = world.CreateNode("GUIManager")->AddComponent<GUIManager>();
+  gui->m_homeController.m_prefabPath = home_canvas::kTemplatePath;
+  gui->m_messageBox.m_prefabPath = message_box::kTemplatePath;
+  if (options.startLevel || !options.openMenu.empty()) {
+    engine::Ref<StartShortcut> shortcut = world.CreateNode("StartShortcut")->AddComponent<StartShortcut>();
+    shortcut->level = options.startLevel;
+    shortcut->menu = options.openMenu;
+  }
+}
+
+void GoHome() {
+  if (engine::Ref<StateMachine> machine = SceneManager::SM()) machine->ChangeState(SceneManager::State::Home);
+}
+
+}  // namespace
+
+void RegisterApplicationScenes(engine::World& world, ApplicationOptions options) {
+  RegisterHomeCanvasTemplate(world, options.menus);
+  RegisterMessageBoxTemplate(world, options.menus);
+  RegisterMainGameScene(world, options.content, options.play);
+  world.RegisterScene(CStateHome::kEmptySceneName, [](engine::World&) {});
+  world.RegisterScene(kStartSceneName, [options = std::move(options)](engine::World& w) { BuildStartScene(w, options); });
+  Game::SetQuitHandler(GoHome);
+}
+
+}  // namespace pivot

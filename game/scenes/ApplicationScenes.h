@@ -1,0 +1,37 @@
+#pragma once
+// The application's scenes and templates, registered the way the game's packaged scene files
+// would be:
+//
+//   "Start"     the first scene: SceneManager (which starts the application state machine) and
+//               GUIManager (the home screen at "ui/HomeCanvas", the message box at
+//               "ui/MessageBox"); and, for command-line shortcuts, a StartShortcut
+//   "Empty"     nothing: the scene behind the home screen
+//   "MainGame"  the play scene (RegisterMainGameScene)
+//
+// It also points the play scene's quit action at the application's Home state. Load "Start"
+// to run the application: it comes up at the home screen.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/scenes/MainGameScene.h"
+#include "game/ui/MenuLayout.h"
+
+namespace pivot {
+
+inline constexpr const char* kStartSceneName = "Start";
+
+struct ApplicationOptions {
+  MainGameContent content = PlaceholderMainGameContent();
+  MainGameOptions play;
+  MenuStyle menus;
+  // Shortcuts taken as the application comes up (command line, screenshots): play this level
+  // at once, or open a part of the home screen ("levels": the level list, "options").
+  std::optional<int> startLevel;
+  std::string openMenu;
+};
+
+void RegisterApplicationScenes(engine::World& world, ApplicationOptions options = {});
+
+}  // namespace pivot

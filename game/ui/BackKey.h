@@ -1,0 +1,21 @@
+#pragma once
+// BackKey: raises onPressed in each frame in which Escape (the desktop's back key) goes down.
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/input/Input.h"
+
+namespace pivot {
+
+class BackKey : public engine::Component {
+ public:
+  // The SDL backend's key code for Escape.
+  static constexpr engine::KeyCode kEscape = 27;
+
+  engine::Event<> onPressed;
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace pivot

@@ -1,0 +1,50 @@
+#include "game/ui/HomeCanvas.h"
+
+#include "engine/runtime/Engine.h"
+#include "game/app/SoundSettings.h"
+#include "game/app/UserData.h"
+#include "game/ui/MessageBoxDialog.h"
+#include "game/ui/OptionDialog.h"
+
+namespace pivot {
+
+void HomeCanvas::OnEnable() { ShowContinueButton(UserData::GetInstance().MaxLevel() > 0); }
+
+void HomeCanvas::ShowContinueButton(bool show) {
+  if (btnResume) btnResume->node().SetActive(show);
+}
+
+void HomeCanvas::OnPlayClick(engine::Dropdown* levels) {
+  if (!levels || levels->value() < 0) return;
+  onPlayClick.Raise(levels->value());
+}
+
+void HomeCanvas::showOptionScreen(bool show) {
+  if (!optionDialog) return;
+  if (show) {
+    optionDialog->Open();
+  } else if (optionDialog->node().activeSelf()) {
+    optionDialog->Close();
+  }
+}
+
+void HomeCanvas::ToggleMusic(bool on) { SoundSettings::SetMusicOn(on); }
+void HomeCanvas::ToggleSound(bool on) { SoundSettings::SetSoundOn(on); }
+
+void HomeCanvas::OnBackKey() {
+  if (levelList && levelList->isExpanded()) {
+    levelList->Hide();
+  } else if (optionDialog && optionDialog->node().activeSelf()) {
+    showOptionScreen(false);
+  } else if (quitDialog && quitDialog->node().activeSelf()) {
+    quitDialog->OnCancelClicked();
+  } else if (quitDialog) {
+    quitDialog->ShowMessage("Quit Pivot?", "Your progress is kept for next time.", "Quit",
+                            [] {
+                              if (engine::Engine* running = engine::Engine::TryCurrent()) running->Quit();
+                            },
+                            nullptr);
+  }
+}
+
+}  // namespace pivot

@@ -1,0 +1,49 @@
+#pragma once
+// HomeCanvas: the home screen's canvas. It turns the clicks of its controls into callbacks that
+// the HomeController joins (new game, continue, play the level chosen in the list), shows the
+// continue button once a level has been reached, opens and closes the options dialog, and
+// passes the options' switches to SoundSettings. Esc (the back key) closes what is open, or
+// asks whether to quit the game.
+//
+// The references are set by its layout (HomeCanvasLayout).
+
+#include "engine/core/Event.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "game/ui/UICanvas.h"
+
+namespace pivot {
+
+class OptionDialog;
+class MessageBoxDialog;
+
+class HomeCanvas : public UICanvas {
+ public:
+  // --- set by the layout ------------------------------------------------------------------
+  engine::Ref<engine::Button> btnResume;  // the continue button
+  engine::Event<UICanvas*> onNewGameClick, onResumeClick;
+  engine::Event<int> onPlayClick;  // the level number chosen
+  engine::Ref<engine::Node> m_homePanelRef, m_optionPanelRef;
+  engine::Ref<OptionDialog> optionDialog;   // on m_optionPanelRef
+  engine::Ref<engine::Dropdown> levelList;  // one entry per level, index = level number
+  engine::Ref<MessageBoxDialog> quitDialog;
+
+  // --- handlers bound to the controls ------------------------------------------------------
+  void OnNewGameClick() { onNewGameClick.Raise(this); }
+  void OnResumeClick() { onResumeClick.Raise(this); }
+  // The play button of the level choice: raises onPlayClick with the list's selected index.
+  void OnPlayClick(engine::Dropdown* levels);
+  void OnOptionClick() { showOptionScreen(true); }
+  void showOptionScreen(bool show);
+  void ToggleMusic(bool on);
+  void ToggleSound(bool on);
+  // Esc: closes the open level list or options, else asks whether to quit.
+  void OnBackKey();
+
+  void ShowContinueButton(bool show);
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace pivot

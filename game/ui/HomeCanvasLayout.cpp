@@ -1,0 +1,144 @@
+#include "game/ui/HomeCanvasLayout.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
+#include "game/app/UserData.h"
+#include "game/ui/BackKey.h"
+#include "game/ui/HomeCanvas.h"
+#include "game/ui/MessageBoxDialog.h"
+#include "game/ui/OptionDialog.h"
+
+namespace pivot {
+namespace {
+
+using engine::Vec2;
+namespace names = home_canvas;
+
+struct HomeBuilder {
+  MenuLayout& layout;
+  engine::World& world;
+  engine::Ref<HomeCanvas> canvas;
+
+  const MenuStyle& style() const { return layout.style(); }
+
+  void HomePanel(engine::Node& root) {
+    engine::Ref<engine::Node> panel = world.CreateNode(names::kHomePanel, &root);
+    panel->AddComponent<engine::UiRect>()->Stretch();
+    canvas->m_homePanelRef = panel;
+
+    layout.Text("lbTitle", *panel, MenuLayout::kTop, {0, -300}, {1000, 240}, "PIVOT", 200, true);
+    engine::Ref<engine::Label> subtitle =
+        layout.Text("lbSubtitle", *panel, MenuLayout::kTop, {0, -470}, {1000, 90}, "Tap on the beat", style().smallText);
+    subtitle->SetColor(style().dimTextColor);
+
+    layout.AddButton(names::kNewGameButton, *panel, {0, 260}, style().buttonSize, "New game", style().accentButton)
+        ->onClick.Join(canvas.get(), &HomeCanvas::OnNewGameClick);
+    canvas->btnResume = layout.AddButton(names::kResumeButton, *panel, {0, 60}, style().buttonSize, "Continue",
+                                         style().button);
+    canvas->btnResume->onClick.Join(canvas.get(), &HomeCanvas::OnResumeClick);
+
+    engine::Ref<engine::Label> choose = layout.Text("lbChooseLevel", *panel, MenuLayout::kCentre, {0, -130},
+                                                    {800, 80}, "Choose a level", style().smallText);
+    choose->SetColor(style().dimTextColor);
+    LevelChoice(*panel);
+
+    layout.AddButton(names::kOptionsButton, *panel, {0, -500}, style().buttonSize, "Options", style().button)
+        ->onClick.Join(canvas.get(), &HomeCanvas::OnOptionClick);
+  }
+
+  void LevelChoice(engine::Node& panel) {
+    constexpr Vec2 kListSize{440, 170};
+    engine::Ref<engine::Node> listNode =
+        layout.Element(names::kLevelList, panel, MenuLayout::kCentre, MenuLayout::kCentre, {-100, -280}, kListSize);
+    listNode->AddComponent<engine::Image>(style().buttonSprite, style().button);
+    std::vector<std::string> levels;
+    for (int level = 0; level < UserData::MAX_LEVEL; ++level) levels.push_back("Level " + std::to_string(level));
+    engine::Ref<engine::Dropdown> list = listNode->AddComponent<engine::Dropdown>(levels);
+    engine::Ref<engine::Label> caption =
+        layout.Text(std::string(names::kLevelList) + "Text", *listNode, {0, 0.5f}, {30, 0}, {330, kListSize.y}, "",
+                    style().text, true);
+    caption->node().GetComponent<engine::UiRect>()->SetPivot({0, 0.5f});
+    caption->SetAlign(engine::TextAlign::Left);
+    layout.Text(std::string(names::kLevelList) + "Arrow", *listNode, {1, 0.5f}, {-40, 0}, {50, kListSize.y},
+                "\u25BC", style().smallText);
+    list->SetCaptionLabel(caption);
+    list->SetItemHeight(96);
+    list->SetItemFontSize(style().smallText);
+    list->SetValueWithoutNotify(0);
+    canvas->levelList = list;
+
+    engine::Ref<engine::Button> play =
+        layout.AddButton(names::kPlayLevelButton, panel, {230, -280}, {200, kListSize.y}, "Play", style().accentButton);
+    engine::Ref<HomeCanvas> home = canvas;
+    play->onClick.Join([home, list] {
+      if (home) home->OnPlayClick(list.get());
+    });
+  }
+
+  void Options(engine::Node& root) {
+    MenuLayout::DialogParts parts = layout.Dialog(names::kOptionDialog, root, {860, 780});
+    engine::Ref<OptionDialog> dialog = parts.root->AddComponent<OptionDialog>();
+    dialog->anim = parts.animator;
+    dialog->animOpen = MenuLayout::kDialogOpenClip;
+    dialog->animClose = MenuLayout::kDialogCloseClip;
+    dialog->homeUI = canvas;
+    engine::Node& window = *parts.window;
+    layout.Text("lbOptions", window, MenuLayout::kCentre, {0, 260}, {760, 130}, "Options", style().titleText, true);
+    dialog->tglMusic = layout.AddSwitchRow(names::kMusicSwitch, window, 80, "Music");
+    dialog->tglSound = layout.AddSwitchRow(names::kSoundSwitch, window, -90, "Sound");
+    dialog->BindToggles();
+    layout.AddButton(names::kCloseButton, window, {0, -270}, {520, 160}, "Close", style().accentButton)
+        ->onClick.Join(dialog.get(), &OptionDialog::OnCloseButtonClicked);
+    canvas->m_optionPanelRef = parts.root;
+    canvas->optionDialog = dialog;
+  }
+
+  void QuitDialog(engine::Node& root) {
+    MenuLayout::DialogParts parts = layout.Dialog(names::kQuitDialog, root, {860, 760});
+    engine::Ref<MessageBoxDialog> dialog = parts.root->AddComponent<MessageBoxDialog>();
+    dialog->anim = parts.animator;
+    dialog->animOpen = MenuLayout::kDialogOpenClip;
+    dialog->animClose = MenuLayout::kDialogCloseClip;
+    engine::Node& window = *parts.window;
+    dialog->lbHeader = layout.Text("lbHeader", window, MenuLayout::kCentre, {0, 250}, {760, 130}, "", style().titleText, true);
+    dialog->lbMessage = layout.Text("lbMessage", window, MenuLayout::kCentre, {0, 80}, {760, 200}, "", style().smallText);
+    engine::Ref<engine::Button> confirm =
+        layout.AddButton("btnConfirm", window, {0, -110}, {560, 160}, "OK", style().accentButton);
+    confirm->onClick.Join(dialog.get(), &MessageBoxDialog::OnConfirmClicked);
+    dialog->lbButtonConfirm = confirm->node().Find("btnConfirmText")->GetComponent<engine::Label>();
+    layout.AddButton("btnCancel", window, {0, -290}, {560, 160}, "Cancel", style().button)
+        ->onClick.Join(dialog.get(), &MessageBoxDialog::OnCancelClicked);
+    canvas->quitDialog = dialog;
+  }
+};
+
+engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle& style) {
+  engine::Ref<engine::Node> root = world.CreateNode(names::kCanvas);
+  root->SetActive(false);
+  engine::Ref<engine::Canvas> canvas = root->AddComponent<engine::Canvas>();
+  canvas->SetMatchWidthOrHeight(0);
+  canvas->SetSortOrder(names::kSortOrder);
+  engine::Ref<engine::Node> background = world.CreateNode("Background", root.get());
+  background->AddComponent<engine::UiRect>()->Stretch();
+  background->AddComponent<engine::Image>(style.screen);
+
+  MenuLayout layout(world, style);
+  HomeBuilder builder{layout, world, root->AddComponent<HomeCanvas>()};
+  builder.HomePanel(*root);
+  builder.Options(*root);
+  builder.QuitDialog(*root);
+  root->AddComponent<BackKey>()->onPressed.Join(builder.canvas.get(), &HomeCanvas::OnBackKey);
+  root->SetActive(true);
+  return root;
+}
+
+}  // namespace
+
+void RegisterHomeCanvasTemplate(engine::World& world, MenuStyle style) {
+  world.RegisterTemplate(names::kTemplatePath,
+                         [style = std::move(style)](engine::World& w) { return BuildHomeCanvas(w, style); });
+}
+
+}  // namespace pivot

@@ -1,0 +1,42 @@
+#pragma once
+// The home screen's canvas template, built the way its layout file would build it, on the 9:16
+// portrait canvas (reference 1080 x 1920):
+//
+//   HomeCanvas            Canvas (sort order 20), HomeCanvas, BackKey (Esc -> OnBackKey)
+//   ├ Background          the screen's colour
+//   ├ HomePanel           m_homePanelRef
+//   │ ├ lbTitle, lbSubtitle
+//   │ ├ btnNewGame        -> OnNewGameClick
+//   │ ├ btnResume         -> OnResumeClick (shown once a level has been reached)
+//   │ ├ lbChooseLevel
+//   │ ├ ddLevel           the level list: "Level 0" ... "Level 16", index = level number
+//   │ ├ btnPlayLevel      -> OnPlayClick(ddLevel)
+//   │ └ btnOptions        -> OnOptionClick
+//   ├ OptionDialog        m_optionPanelRef: OptionDialog with the music and sound switches
+//   └ QuitDialog          MessageBoxDialog, opened by Esc: quit the game?
+
+#include "engine/core/World.h"
+#include "game/ui/MenuLayout.h"
+
+namespace pivot {
+
+namespace home_canvas {
+inline constexpr const char* kTemplatePath = "ui/HomeCanvas";
+inline constexpr const char* kCanvas = "HomeCanvas";
+inline constexpr const char* kHomePanel = "HomePanel";
+inline constexpr const char* kNewGameButton = "btnNewGame";
+inline constexpr const char* kResumeButton = "btnResume";
+inline constexpr const char* kLevelList = "ddLevel";
+inline constexpr const char* kPlayLevelButton = "btnPlayLevel";
+inline constexpr const char* kOptionsButton = "btnOptions";
+inline constexpr const char* kOptionDialog = "OptionDialog";
+inline constexpr const char* kMusicSwitch = "tglMusic";
+inline constexpr const char* kSoundSwitch = "tglSound";
+inline constexpr const char* kCloseButton = "btnClose";
+inline constexpr const char* kQuitDialog = "QuitDialog";
+inline constexpr int kSortOrder = 20;
+}  // namespace home_canvas
+
+void RegisterHomeCanvasTemplate(engine::World& world, MenuStyle style = {});
+
+}  // namespace pivot
