@@ -187,6 +187,7 @@ int RunWindowed(const Options& options) {
     pivot::ApplicationOptions app;
     app.play.autoplay = options.play.autoplay;
     app.play.tapTimes = options.play.tapTimes;
+    app.play.packagedArt = true;  // the painted sprites of each level's world
     app.startLevel = options.play.level;
     app.openMenu = options.menu;
     pivot::RegisterApplicationScenes(engine.world(), std::move(app));

@@ -1,6 +1,11 @@
 #include "game/scenes/MainGameScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/app/UserData.h"
+#include "game/fx/ScaleBackground.h"
+#include "game/scenes/PackagedContent.h"
 #include "game/audio/Conductor.h"
 #include "game/fx/Blinking.h"
 #include "game/fx/FadeAnimator.h"
@@ -26,8 +31,30 @@ MainGameContent PlaceholderMainGameContent() {
 
 namespace {
 
-void BuildMainGame(engine::World& w, const MainGameContent& content, const MainGameOptions& options) {
+// The world's background behind everything, hanging from the camera so that it follows and rolls
+// with the view, stretched to the view.
+void AddBackground(engine::World& w, engine::Node& camera, std::shared_ptr<engine::Sprite> background) {
+  if (!background) return;
+  engine::Ref<engine::Node> node = w.CreateNode("Background", &camera);
+  node->SetLocalPosition({0, 0, 20});
+  node->AddComponent<engine::SpriteRenderer>(std::move(background))->SetSortingLayer(-100);
+  node->AddComponent<ScaleBackground>();
+}
+
+void BuildMainGame(engine::World& w, const MainGameContent& given, const MainGameOptions& options) {
+  MainGameContent content = given;
+  std::shared_ptr<engine::Sprite> background;
+  if (options.packagedArt) {
+    auto& resources = w.Service<engine::Resources>();
+    const int art = PackagedWorldOfLevel(resources, UserData::GetInstance().CurrentLevel());
+    content = LoadPackagedMainGameContent(resources, art);
+    background = LoadPackagedBackground(resources, art);
+  }
+  // The templates carry this load's art.
+  RegisterFloorTemplate(w, content.floor);
+  RegisterDotTemplates(w, content.dots);
   engine::Ref<GameCamera> camera = BuildGameCamera(w, content.camera);
+  AddBackground(w, camera->node(), background);
   engine::Ref<Conductor> conductor = w.CreateNode("Conductor")->AddComponent<Conductor>();
   engine::Ref<GameWorld> tiles = w.CreateNode("World")->AddComponent<GameWorld>();
 
@@ -80,8 +107,6 @@ void BuildMainGame(engine::World& w, const MainGameContent& content, const MainG
 }  // namespace
 
 void RegisterMainGameScene(engine::World& world, MainGameContent content, MainGameOptions options) {
-  RegisterFloorTemplate(world, content.floor);
-  RegisterDotTemplates(world, content.dots);
   world.RegisterScene(Game::kSceneName, [content = std::move(content), options = std::move(options)](engine::World& w) {
     BuildMainGame(w, content, options);
   });

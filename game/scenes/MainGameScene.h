@@ -1,7 +1,7 @@
 #pragma once
 // The play scene "MainGame", built the way its scene file would build it:
 //
-//   Main Camera      Camera, GameCamera (+ the white flash overlay)
+//   Main Camera      Camera, GameCamera (+ the white flash overlay, the world's background)
 //   Conductor        the music clock
 //   World            GameWorld: the tiles are laid under it, the dots too
 //   Effects          EffectManager with the failure effect (a blink) at index 0, FadeEffectAnimator
@@ -39,6 +39,9 @@ MainGameContent PlaceholderMainGameContent();
 struct MainGameOptions {
   bool autoplay = false;         // tap at the ideal moments
   std::vector<float> tapTimes;   // or tap at these song positions (seconds)
+  // Use the packaged art of the current level's world (sprites painted at build time), each load
+  // anew; the given content then only fills what the package lacks. Off: the given content.
+  bool packagedArt = false;
 };
 
 void RegisterMainGameScene(engine::World& world, MainGameContent content = PlaceholderMainGameContent(),
