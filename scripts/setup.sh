@@ -16,6 +16,8 @@ packages=(
   libsoundtouch-dev libmp3lame-dev
   # spectrum bars: the recorder's FFT
   libkissfft-dev
+  # content: the songs are rendered with FluidSynth from a General MIDI soundfont
+  libfluidsynth-dev timgm6mb-soundfont
   # running without a display, and screenshots
   xvfb xauth x11-utils imagemagick
 )

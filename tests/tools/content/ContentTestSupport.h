@@ -1,0 +1,44 @@
+#pragma once
+// Shared pieces of the content tool tests: a fresh temporary folder, a small score written to it,
+// and the soundfont (the tests that render skip without one).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "tools/content/Score.h"
+#include "tools/content/SongRenderer.h"
+
+namespace pivot::content::testing_support {
+
+inline std::filesystem::path FreshFolder() {
+  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "content-XXXXXX").string();
+  const char* made = ::mkdtemp(pattern.data());
+  return made ? std::filesystem::path(made) : std::filesystem::path(::testing::TempDir());
+}
+
+inline std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+  return file;
+}
+
+inline std::optional<std::filesystem::path> FindSoundfont() {
+  for (const auto& candidate : DefaultSoundfonts())
+    if (std::filesystem::exists(candidate)) return candidate;
+  return std::nullopt;
+}
+
+// A tap voice with nothing else, so that every onset in it is a tap note or the count-in.
+inline const char* kBareScore =
+    "title Bare\n"
+    "chords C G\n"
+    "tap 12 5 110\n"
+    "accent none\n"
+    "tail 1\n";
+
+}  // namespace pivot::content::testing_support

@@ -1,0 +1,85 @@
+#include "tools/content/LevelCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "plugin/tools/Mp3Encoder.h"
+#include "tests/tools/content/ContentTestSupport.h"
+#include "tools/content/LevelSource.h"
+#include "tools/content/SoundEffects.h"
+#include "tools/content/TapTimeline.h"
+
+namespace pivot::content {
+namespace {
+
+using namespace testing_support;
+
+// A packaged level 0 in a folder of its own, with its song cut to `songSeconds` (0: whole).
+class LevelCheckerVerdict : public testing::Test {
+ protected:
+  void SetUp() override {
+    soundfont_ = FindSoundfont();
+    if (!soundfont_) GTEST_SKIP() << "no General MIDI soundfont installed (scripts/setup.sh installs one)";
+    folder_ = FreshFolder();
+    options_.resources = folder_ / "resources";
+    options_.streaming = folder_ / "streaming_assets";
+  }
+
+  void Package(double songSeconds) {
+    std::string error;
+    auto source = ReadLevelSource(WriteFile(folder_ / "0.level",
+                                            "level 0\ncaption Test\nclipname test_song\nbpm 120\n"
+                                            "path RRURDRRX<RR>RUR\n"),
+                                  &error);
+    ASSERT_TRUE(source) << error;
+    auto score = ReadScore(WriteFile(folder_ / "test_song.score", kBareScore), &error);
+    ASSERT_TRUE(score) << error;
+    const std::string level = source->LevelDataMasterJson().dump(), clip = source->ClipDataJson().dump();
+    ASSERT_TRUE(WriteBytes(options_.resources / "levels" / "0.json", {level.begin(), level.end()}, &error));
+    ASSERT_TRUE(WriteBytes(options_.resources / "clips" / "test_song.json", {clip.begin(), clip.end()}, &error));
+
+    SongRequest request;
+    request.score = &*score;
+    request.bpm = source->bpm;
+    request.soundfont = *soundfont_;
+    for (const auto& tap : ComputeTapTimeline(source->levelstring, source->bpm).taps) request.taps.push_back(tap.seconds);
+    auto song = RenderSong(request, &error);
+    ASSERT_TRUE(song) << error;
+    if (songSeconds > 0) song->interleaved.resize(2 * static_cast<size_t>(songSeconds * song->sampleRate));
+    auto mp3 = fmodex::encodeMp3(song->interleaved, song->sampleRate, 128, error);
+    ASSERT_TRUE(WriteBytes(options_.streaming / "bgm" / "test_song.mp3", mp3, &error)) << error;
+  }
+
+  LevelReport Check() { return CheckLevel(0, options_, CommandLinePlayer(PIVOT_EXECUTABLE, options_)); }
+
+  std::optional<std::filesystem::path> soundfont_;
+  std::filesystem::path folder_;
+  CheckOptions options_;
+};
+
+TEST_F(LevelCheckerVerdict, AcceptsAWinnableLevelWithANoteOnEveryTap) {
+  Package(0);
+  const LevelReport report = Check();
+  EXPECT_TRUE(report.passed()) << (report.problems.empty() ? "" : report.problems.front());
+  EXPECT_EQ(report.taps, 12);
+  EXPECT_EQ(report.playResult.rfind("result=won", 0), 0u) << report.playResult;
+  EXPECT_LT(report.worstOnsetSeconds, options_.onsetToleranceSeconds);
+  EXPECT_DOUBLE_EQ(report.slowestTempo, 60);
+}
+
+TEST_F(LevelCheckerVerdict, RejectsASongThatEndsBeforeThePortal) {
+  Package(4.0);  // the portal comes at 8 s
+  const LevelReport report = Check();
+  ASSERT_FALSE(report.passed());
+  EXPECT_NE(report.problems.front().find("before the portal"), std::string::npos) << report.problems.front();
+}
+
+TEST_F(LevelCheckerVerdict, RejectsALevelWhoseSongIsMissing) {
+  Package(0);
+  std::filesystem::remove(options_.streaming / "bgm" / "test_song.mp3");
+  const LevelReport report = Check();
+  ASSERT_FALSE(report.passed());
+  EXPECT_NE(report.problems.front().find("test_song.mp3"), std::string::npos) << report.problems.front();
+}
+
+}  // namespace
+}  // namespace pivot::content

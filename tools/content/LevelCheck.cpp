@@ -1,0 +1,183 @@
+#include "tools/content/LevelCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioDecoding.h"
+#include "engine/io/Files.h"
+#include "game/level/ClipData.h"
+#include "game/level/LevelDataMaster.h"
+#include "tools/content/OnsetFinder.h"
+#include "tools/content/TapTimeline.h"
+
+namespace pivot::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Asset>
+std::optional<Asset> ReadAsset(const fs::path& file, std::string* problem) {
+  std::string error;
+  auto text = engine::Files::ReadAllText(file, &error);
+  if (!text) {
+    *problem = file.string() + ": cannot be read (" + error + ")";
+    return std::nullopt;
+  }
+  nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+  if (json.is_discarded()) {
+    *problem = file.string() + ": is not valid JSON";
+    return std::nullopt;
+  }
+  auto asset = Asset::FromJson(json, &error);
+  if (!asset) *problem = file.string() + ": " + error;
+  return asset;
+}
+
+std::string Ms(double seconds) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << seconds * 1000 << " ms";
+  return out.str();
+}
+
+void CheckSong(const fs::path& file, const TapTimeline& timeline, float addoffset, const CheckOptions& options,
+               LevelReport* report) {
+  std::string error;
+  auto bytes = engine::Files::ReadAllBytes(file, &error);
+  if (!bytes) {
+    report->problems.push_back(file.string() + ": the song cannot be read (" + error + ")");
+    return;
+  }
+  auto clip = engine::DecodeAudioClip(*bytes, file.string(), &error);
+  if (!clip) {
+    report->problems.push_back(file.string() + ": the song cannot be decoded (" + error + ")");
+    return;
+  }
+  std::vector<float> stereo;
+  if (clip->channels() == 2) {
+    stereo = clip->samples();
+  } else {
+    for (float s : clip->samples()) stereo.insert(stereo.end(), {s, s});
+  }
+  report->songSeconds = static_cast<double>(stereo.size() / 2) / clip->sampleRate();
+  // The song file plays `addoffset` seconds ahead of the song position.
+  const double portalInFile = timeline.portalSeconds() + addoffset;
+  if (report->songSeconds < portalInFile + options.tailSeconds) {
+    std::ostringstream out;
+    out << file.string() << ": the song ends at " << std::fixed << std::setprecision(2) << report->songSeconds
+        << " s, before the portal at " << portalInFile << " s and a tail of " << options.tailSeconds
+        << " s; lengthen the score's tail";
+    report->problems.push_back(out.str());
+  }
+  const auto onsets = FindOnsets(stereo, clip->sampleRate());
+  // Name the first few taps without a note; one more line says how many there are in all.
+  constexpr int kNamedMisses = 3;
+  int misses = 0;
+  for (const TapMoment& tap : timeline.taps) {
+    const double inFile = tap.seconds + addoffset;
+    const double distance = DistanceToNearestOnset(onsets, inFile);
+    report->worstOnsetSeconds = std::max(report->worstOnsetSeconds, distance);
+    if (distance <= options.onsetToleranceSeconds || inFile >= report->songSeconds) continue;
+    if (++misses <= kNamedMisses)
+      report->problems.push_back(file.string() + ": no onset within " + Ms(options.onsetToleranceSeconds) +
+                                 " of the tap onto tile " + std::to_string(tap.tile) + " at " +
+                                 std::to_string(tap.seconds) + " s (nearest " + Ms(distance) +
+                                 " away); give the score's tap voice a sharper instrument or an accent");
+  }
+  if (misses > kNamedMisses)
+    report->problems.push_back(file.string() + ": " + std::to_string(misses) + " taps in all have no onset");
+}
+
+}  // namespace
+
+LevelReport CheckLevel(int level, const CheckOptions& options, const LevelPlayer& play) {
+  LevelReport report;
+  report.level = level;
+  std::string problem;
+  const fs::path levelFile = options.resources / "levels" / (std::to_string(level) + ".json");
+  auto master = ReadAsset<LevelDataMaster>(levelFile, &problem);
+  if (!master) {
+    report.problems.push_back(problem);
+    return report;
+  }
+  const fs::path clipFile = options.resources / (master->clipName + ".json");
+  auto clip = ReadAsset<ClipData>(clipFile, &problem);
+  if (!clip) {
+    report.problems.push_back(problem);
+    return report;
+  }
+  report.caption = clip->caption;
+  report.bpm = clip->bpm;
+  const TapTimeline timeline = ComputeTapTimeline(clip->levelData, clip->bpm);
+  if (!timeline.ok()) {
+    report.problems.push_back(clipFile.string() + ": " + *timeline.error);
+    return report;
+  }
+  report.taps = static_cast<int>(timeline.taps.size());
+  report.durationSeconds = timeline.portalSeconds();
+  report.slowestTempo = timeline.slowestTempo(clip->bpm);
+  report.fastestTempo = timeline.fastestTempo(clip->bpm);
+  report.smallestGapSeconds = timeline.smallestGap();
+  CheckSong(options.streaming / "bgm" / (clip->clipname + ".mp3"), timeline, clip->addoffset, options, &report);
+
+  const PlayOutcome outcome = play(level);
+  report.playResult = outcome.line;
+  if (!outcome.ran) {
+    report.problems.push_back("level " + std::to_string(level) + ": the game could not play it: " + outcome.line);
+  } else if (!outcome.won) {
+    report.problems.push_back("level " + std::to_string(level) + " (" + clipFile.string() +
+                              "): the autoplay did not reach the portal: " + outcome.line);
+  }
+  return report;
+}
+
+LevelPlayer CommandLinePlayer(const fs::path& pivot, const CheckOptions& options) {
+  return [pivot, options](int level) {
+    PlayOutcome outcome;
+    ::setenv("PIVOT_RESOURCES_DIR", options.resources.c_str(), 1);
+    ::setenv("PIVOT_STREAMING_ASSETS_DIR", options.streaming.c_str(), 1);
+    const std::string command = "'" + pivot.string() + "' --headless --level " + std::to_string(level) +
+                                " --autoplay 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+      outcome.line = "cannot start " + pivot.string();
+      return outcome;
+    }
+    std::string output, last;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+      output += buffer;
+      std::string line = buffer;
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (line.rfind("result=", 0) == 0) last = line;
+    }
+    const int status = ::pclose(pipe);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.ran = !last.empty();
+    outcome.won = code == 0 && last.rfind("result=won", 0) == 0;
+    outcome.line = last.empty() ? "exit status " + std::to_string(code) + ", output:\n" + output : last;
+    return outcome;
+  };
+}
+
+void PrintTableHeader(std::ostream& out) {
+  out << "level  bpm  taps  duration  song     tempo range   smallest gap  worst onset  result  caption\n";
+}
+
+void PrintTableRow(std::ostream& out, const LevelReport& r) {
+  std::ostringstream tempo;
+  tempo << std::fixed << std::setprecision(0) << r.slowestTempo << "-" << r.fastestTempo << " bpm";
+  out << std::setw(5) << r.level << std::setw(5) << r.bpm << std::setw(6) << r.taps << std::fixed
+      << std::setprecision(1) << std::setw(8) << r.durationSeconds << " s" << std::setw(6) << r.songSeconds << " s  "
+      << std::left << std::setw(14) << tempo.str() << std::right << std::setprecision(3) << std::setw(9)
+      << r.smallestGapSeconds << " s" << std::setprecision(1) << std::setw(10) << r.worstOnsetSeconds * 1000 << " ms  "
+      << (r.passed() ? "won   " : "FAILED") << "  " << r.caption << "\n";
+}
+
+}  // namespace pivot::content

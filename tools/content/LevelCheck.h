@@ -1,0 +1,56 @@
+#pragma once
+// The level checker's work for one packaged level: the level must be won by an autoplay that taps
+// at the ideal moments (through the real game, headless), its song must have an onset within a few
+// milliseconds of every tap moment, and the song must not end before the portal. It also measures
+// what the difficulty table shows: taps, duration, tempo range and the smallest gap between taps.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pivot::content {
+
+struct PlayOutcome {
+  bool ran = false;     // the game could be run at all
+  bool won = false;
+  std::string line;     // the game's result line, or what went wrong
+};
+
+// Plays packaged level N through the game, tapping at the ideal moments.
+using LevelPlayer = std::function<PlayOutcome(int level)>;
+
+struct CheckOptions {
+  std::filesystem::path resources;   // levels/N.json, clips/<name>.json
+  std::filesystem::path streaming;   // bgm/<clipname>.mp3
+  double onsetToleranceSeconds = 0.008;
+  double tailSeconds = 0.5;          // the song must go on at least this long after the portal
+};
+
+struct LevelReport {
+  int level = 0;
+  std::string caption;
+  int bpm = 0;
+  int taps = 0;
+  double durationSeconds = 0;   // song position of the portal tap
+  double songSeconds = 0;       // length of the song file
+  double slowestTempo = 0;
+  double fastestTempo = 0;
+  double smallestGapSeconds = 0;
+  double worstOnsetSeconds = 0;  // the largest distance from a tap to its nearest onset
+  std::string playResult;
+  std::vector<std::string> problems;  // empty: the level passes
+  bool passed() const { return problems.empty(); }
+};
+
+LevelReport CheckLevel(int level, const CheckOptions& options, const LevelPlayer& play);
+
+// Runs `pivot --headless --level N --autoplay` with the packaged folders.
+LevelPlayer CommandLinePlayer(const std::filesystem::path& pivot, const CheckOptions& options);
+
+void PrintTableHeader(std::ostream& out);
+void PrintTableRow(std::ostream& out, const LevelReport& report);
+
+}  // namespace pivot::content
