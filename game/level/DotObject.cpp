@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Sprite.h"
 #include "game/audio/Conductor.h"
 #include "game/fx/GameCamera.h"
 #include "game/level/FloorObject.h"
@@ -38,6 +39,26 @@ void DotObject::Start() {
     m_lastPositions = std::make_unique<std::array<engine::Vec3, MAX_CACHE_SIZE>>();
 }
 
+namespace {
+
+// The level's picture of the dot, drawn at the template dot's size: pictures are painted at any
+// resolution, and a dot must stay the size the tiles and the ring are made for.
+std::shared_ptr<engine::Sprite> KeepingSize(const std::shared_ptr<engine::Sprite>& picture,
+                                            const std::shared_ptr<engine::Sprite>& templateSprite) {
+  if (!templateSprite || !picture || picture->rect().width <= 0) return picture;
+  const float width = templateSprite->worldSize().x;
+  if (width <= 0) return picture;
+  engine::Sprite::Params params;
+  params.texture = picture->texture();
+  params.rect = picture->rect();
+  params.pivot = picture->pivot();
+  params.pixelsPerUnit = static_cast<float>(picture->rect().width) / width;
+  params.name = picture->name();
+  return engine::Sprite::Create(params);
+}
+
+}  // namespace
+
 void DotObject::Initialize(engine::Ref<Game> game, engine::Ref<DotObject> other, bool isChoosen,
                            bool isOther) {
   otherDot = other;
@@ -51,7 +72,7 @@ void DotObject::Initialize(engine::Ref<Game> game, engine::Ref<DotObject> other,
   if (game && spriteRender) {
     if (const auto& level = game->Data().levelData) {
       const SpriteRef& wanted = isOther ? level->spriteDotOther : level->spriteDot;
-      if (wanted.sprite) spriteRender->SetSprite(wanted.sprite);
+      if (wanted.sprite) spriteRender->SetSprite(KeepingSize(wanted.sprite, spriteRender->sprite()));
     }
   }
 

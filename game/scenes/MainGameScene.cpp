@@ -7,6 +7,9 @@
 #include "game/fx/ScaleBackground.h"
 #include "game/scenes/PackagedContent.h"
 #include "game/audio/Conductor.h"
+#include "engine/audio/AudioDecoding.h"
+#include "engine/audio/AudioSource.h"
+#include "game/audio/SoundManager.h"
 #include "game/fx/Blinking.h"
 #include "game/fx/FadeAnimator.h"
 #include "game/fx/FloorFader.h"
@@ -41,7 +44,25 @@ void AddBackground(engine::World& w, engine::Node& camera, std::shared_ptr<engin
   node->AddComponent<ScaleBackground>();
 }
 
+// The tile sounds (0, 1, 2: "sfx/<id>" in the packaged resources), given to the sound manager the
+// first time a play scene is built. Missing ones stay silent.
+void ProvideSoundEffects(engine::World& w) {
+  auto sounds = SoundManager::Instance(w);
+  if (!sounds->m_audioSource) sounds->m_audioSource = sounds->node().AddComponent<engine::AudioSource>();
+  if (!sounds->m_clips.empty()) return;
+  auto& resources = w.Service<engine::Resources>();
+  for (int id = 0; id < 3; ++id) {
+    const std::string path = "sfx/" + std::to_string(id);
+    auto bytes = resources.LoadBytes(path, engine::Resources::MissingIs::Quiet);
+    std::string error;
+    engine::AudioClipPtr clip = bytes ? engine::DecodeAudioClip(*bytes, path, &error) : nullptr;
+    if (bytes && !clip) engine::Log::Warning("The sound effect " + path + " cannot be played: " + error);
+    sounds->m_clips.push_back(clip);
+  }
+}
+
 void BuildMainGame(engine::World& w, const MainGameContent& given, const MainGameOptions& options) {
+  ProvideSoundEffects(w);
   MainGameContent content = given;
   std::shared_ptr<engine::Sprite> background;
   if (options.packagedArt) {

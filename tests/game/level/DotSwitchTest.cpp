@@ -327,8 +327,11 @@ TEST(DotInitialize, ShowsTheLevelsDotSpritesOrKeepsTheTemplatesWhenTheLevelHasNo
   level->spriteDotOther.sprite = second;
   rig.dot->Initialize(rig.game, rig.other, false, false);
   rig.other->Initialize(rig.game, rig.dot, false, true);
-  EXPECT_EQ(rig.dot->spriteRender->sprite(), first);
-  EXPECT_EQ(rig.other->spriteRender->sprite(), second);
+  // The level's pictures, drawn at the template dot's size whatever their resolution.
+  EXPECT_EQ(rig.dot->spriteRender->sprite()->texture(), first->texture());
+  EXPECT_EQ(rig.other->spriteRender->sprite()->texture(), second->texture());
+  EXPECT_FLOAT_EQ(rig.dot->spriteRender->sprite()->worldSize().x, templateSprite->worldSize().x);
+  EXPECT_FLOAT_EQ(rig.other->spriteRender->sprite()->worldSize().y, templateSprite->worldSize().y);
 }
 
 TEST(DotInitialize, MissingScenePartsAreReportedWhenTheSceneIsBuiltAndDoNotCrashPlay) {
