@@ -11,6 +11,13 @@
 // milliseconds (0 while a load is in progress or when the load failed); GetCurrentProgress is
 // position / duration in [0, 1].
 //
+// Play from the start of a song (after a load, or after the song ended) starts it at the moment of
+// the call on the output's clock, as a DSP clock read at the same call has it: the device already
+// holds the buffer that is playing, so the part of the song that would have played by the first buffer
+// the song gets (up to two buffers) is dropped; when that buffer had itself begun playing before the
+// call (its callback ran late), silence leads in instead. Play after Pause carries on from the very
+// frame the pause stopped at.
+//
 // A load that fails (missing file, not an MP3) writes the reason to standard error and leaves no music
 // loaded: GetDuration stays 0, Play does nothing and IsPlaying stays false.
 #pragma once

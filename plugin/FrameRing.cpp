@@ -40,6 +40,14 @@ std::size_t FrameRing::read(float* interleaved, std::size_t frames, double& last
   return count;
 }
 
+std::size_t FrameRing::skip(std::size_t frames, double& lastPosition) {
+  const uint64_t start = read_.load(std::memory_order_relaxed);
+  const std::size_t count = std::min(frames, readableFrames());
+  if (count > 0) lastPosition = positions_[static_cast<std::size_t>((start + count - 1) % capacity_)];
+  read_.store(start + count, std::memory_order_release);
+  return count;
+}
+
 std::optional<double> FrameRing::nextPosition() const {
   if (readableFrames() == 0) return std::nullopt;
   return positions_[static_cast<std::size_t>(read_.load() % capacity_)];

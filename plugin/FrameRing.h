@@ -28,6 +28,8 @@ class FrameRing {
   // Consumer: moves up to `frames` frames into `interleaved`; returns how many. `lastPosition` gets
   // the position of the last frame read when at least one was.
   std::size_t read(float* interleaved, std::size_t frames, double& lastPosition);
+  // Consumer: drops up to `frames` frames unheard, like read() without the copy; returns how many.
+  std::size_t skip(std::size_t frames, double& lastPosition);
 
   // Position of the oldest unread frame, if any. Only while both sides are held off.
   std::optional<double> nextPosition() const;

@@ -58,6 +58,7 @@ void MusicPlayer::initialize(int sampleRate, int bufferFrames) {
   sampleRate_ = sampleRate;
   bufferFrames_ = bufferFrames;
   ring_ = std::make_unique<FrameRing>(ringCapacityFor(bufferFrames));
+  streamClock_ = std::make_unique<StreamClock>(sampleRate);
   output_ = openAudioOutput(sampleRate, bufferFrames, [this](float* out, std::size_t frames) { fillOutput(out, frames); });
 }
 
@@ -80,6 +81,7 @@ void MusicPlayer::load(const char* path) {
     playing_ = false;
     ended_ = false;
     positionFrames_ = 0.0;
+    playCalledNanos_ = 0;
   }
   song_->start();
 }
@@ -88,10 +90,14 @@ bool MusicPlayer::songReady() const { return song_ && song_->loadState() != Song
 
 void MusicPlayer::play() {
   if (!songReady()) return;
-  if (ended_.exchange(false)) {
+  const bool startOver = ended_.exchange(false);
+  if (startOver) {
     positionFrames_ = 0.0;
     song_->requestRestart(settings_, 0.0);
   }
+  // A song played from its start begins at this call on the stream clock (see lateStartFrames); a
+  // resume after Pause carries on from the very frame it stopped at.
+  if (!playing_ && (startOver || positionFrames_ == 0.0)) playCalledNanos_ = StreamClock::steadyNanos();
   playing_ = true;
 }
 
@@ -159,17 +165,33 @@ bool MusicPlayer::songFullyDecoded() const { return song_ && song_->fullyDecoded
 std::size_t MusicPlayer::songDecodedBytes() const { return song_ ? song_->decodedBytes() : 0; }
 
 // Device thread. Plays only whole buffers: until the ring holds a full one (just after a load or a
-// tempo change) the device gets silence and nothing is consumed, so the song is never cut into.
+// tempo change) the device gets silence and nothing is consumed, so the song is never cut into. A
+// song played from its start is placed on the stream clock at the Play call (see lateStartFrames):
+// it waits until the ring also holds the frames it drops, so that a ring still filling never leaves
+// it late, and a buffer that began playing before the call (a late callback) gets silence up to it.
 void MusicPlayer::fillOutput(float* out, std::size_t frames) {
+  const uint64_t bufferStart = framesDelivered_;
+  streamClock_->onCallback(bufferStart, StreamClock::steadyNanos());
   std::size_t played = 0;
   if (playing_ && song_ && !song_->restartPending()) {
     const bool lastPart = song_->renderedToEnd();
-    if (ring_->readableFrames() >= frames || lastPart) {
+    const int64_t calledAt = playCalledNanos_;
+    const long long late = calledAt == 0 ? 0 : lateStartFrames(calledAt, bufferStart, frames);
+    const auto dropped = static_cast<std::size_t>(std::max(late, 0LL));
+    const auto lead = static_cast<std::size_t>(std::max(-late, 0LL));
+    if (ring_->readableFrames() >= frames + dropped || lastPart) {
       double position = positionFrames_;
-      played = ring_->read(out, frames, position);
+      if (calledAt != 0) {
+        ring_->skip(dropped, position);
+        int64_t heard = calledAt;
+        playCalledNanos_.compare_exchange_strong(heard, 0);  // a Play made meanwhile keeps its own time
+      }
+      std::fill(out, out + lead * 2, 0.0f);
+      const std::size_t read = ring_->read(out + lead * 2, frames - lead, position);
       positionFrames_ = position;
-      applyVolume(out, played);
-      if (played < frames && lastPart) finishSong();
+      applyVolume(out + lead * 2, read);
+      played = read == 0 ? 0 : lead + read;
+      if (read < frames - lead && lastPart) finishSong();
     }
   }
   if (played == 0) appliedGain_ = volume_;  // silent buffers follow the volume, so a muted start stays mute
@@ -178,10 +200,27 @@ void MusicPlayer::fillOutput(float* out, std::size_t frames) {
   if (observer_) observer_(out, frames, first);
 }
 
+// Device thread. The song was due to start when Play was called; the device already holds the buffer
+// that is playing, so the frames that would have played by the start of this buffer are to be
+// dropped (a positive result), or, when this buffer's own start was before the call (its callback ran
+// late), that many frames of silence come first (a negative one). Either way the song runs on the
+// stream clock from the call, as the game's beat clock (read at the same call) does; without this
+// every song would start up to one buffer late, by a different amount each time. At most two buffers
+// are dropped: a longer wait (a Play right after a load or a tempo change, before the ring was filled)
+// stays partly a late start rather than cut more of the song.
+long long MusicPlayer::lateStartFrames(int64_t calledAt, uint64_t bufferStart, std::size_t frames) const {
+  const std::optional<double> playingAtCall = streamClock_->frameAt(calledAt);
+  if (!playingAtCall) return 0;
+  const long long late = std::llround(static_cast<double>(bufferStart) - *playingAtCall);
+  return std::clamp(late, -static_cast<long long>(frames), static_cast<long long>(2 * frames));
+}
+
+// Device thread. The end is published before playing_ drops, so that a Play made as soon as
+// IsPlaying reads false sees the song as ended (and starts it over) and GetPosition reads the end.
 void MusicPlayer::finishSong() {
-  playing_ = false;
-  ended_ = true;
   positionFrames_ = song_->songFrames();
+  ended_ = true;
+  playing_ = false;
 }
 
 // Ramps from the gain of the previous buffer to the current volume across this buffer, so a mute or

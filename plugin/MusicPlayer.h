@@ -2,7 +2,8 @@
 //
 // Main thread: every operation returns at once; work that takes time (opening, decoding, rendering at
 // a new tempo) is handed to the song's render thread. Device thread: fillOutput copies one buffer out
-// of the ring, applies the volume and notices the end of the song.
+// of the ring (first dropping, for a song played from its start, what would have played since the
+// Play call), applies the volume and notices the end of the song.
 //
 // Order rules: nothing plays before Initialize and LoadMusicFile; Play and Pause without music do
 // nothing; volume, tempo and loop may be set at any time and hold for every later song.
@@ -18,6 +19,7 @@
 #include "plugin/AudioOutput.h"
 #include "plugin/FrameRing.h"
 #include "plugin/SongStream.h"
+#include "plugin/StreamClock.h"
 #include "plugin/TempoRenderer.h"
 
 namespace fmodex {
@@ -57,6 +59,7 @@ class MusicPlayer {
 
  private:
   void fillOutput(float* out, std::size_t frames);
+  long long lateStartFrames(int64_t calledAt, uint64_t bufferStart, std::size_t frames) const;
   void applyVolume(float* out, std::size_t frames);
   void finishSong();
   void closeOutput();
@@ -65,6 +68,7 @@ class MusicPlayer {
 
   // Main thread. song_ and observer_ change only while the output is locked, because the callback reads them.
   std::unique_ptr<FrameRing> ring_;
+  std::unique_ptr<StreamClock> streamClock_;  // device thread; made before the output opens
   std::unique_ptr<AudioOutput> output_;
   std::unique_ptr<SongStream> song_;
   TempoSettings settings_;
@@ -77,6 +81,7 @@ class MusicPlayer {
   std::atomic<bool> ended_{false};
   std::atomic<double> positionFrames_{0.0};  // song position of the last frame sent to the device
   std::atomic<uint64_t> framesDelivered_{0};
+  std::atomic<int64_t> playCalledNanos_{0};  // a Play from the song's start not yet heard (steady clock)
   float appliedGain_ = 1.0f;  // device thread: the gain the last buffer ended on
 };
 

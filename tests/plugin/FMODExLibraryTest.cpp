@@ -2,12 +2,15 @@
 //
 // SDL's disk audio driver writes every buffer the plug-in hands to the "device" into a file, in real
 // time; after the library is closed the test reads the file back and checks the sound frame by frame.
-// Playback runs on the plug-in's own clock, so the test waits for it (bounded polls); the checks only
-// look at what was played, never at how long anything took.
+// Playback runs on the plug-in's own clock, so the test waits for it (bounded polls); the checks look
+// at what was played. The one timing check is the start: a song played from its start begins at the
+// Play call, so the plug-in drops what would have played between the call and the first buffer that
+// carries the song; the test sees when that buffer went out by watching GetPosition leave 0.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -24,8 +27,16 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = 44100;  // the device's rate and the click tracks' rate, so one frame is one song frame
 constexpr int kBuffer = 1024;
+constexpr std::size_t kClickFrames = 441;  // a click's burst lasts 10 ms of the song
+// How far the plug-in's idea of when a buffer plays may trail the callback the test saw: it takes the
+// earliest-running of its recent callbacks as the schedule, and SDL's disk driver paces callbacks by
+// sleeping, so after a stall its callbacks run behind that schedule for a while (up to 3.1 ms seen
+// under a loaded machine). A quarter of a buffer: a start that ignored a longer wait would fail.
+constexpr double kClockSlackFrames = kRate * 0.006;
+
+using Clock = std::chrono::steady_clock;
 
 // The thirteen entry points with the argument and result types the game binds them with.
 struct EntryPoints {
@@ -61,15 +72,31 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 void waitFor(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
 
-// The device buffers that carried sound, joined: what a listener heard with the pauses cut out.
+// What a listener heard: the sound in runs, each a stretch of sounding device buffers that ends at a
+// silent buffer (a pause, or nothing playing) or where a song ended inside a buffer. The last buffer
+// of a song is only partly filled; its zero tail is cut off, so a run that ended a song ends with the
+// song's last frame.
 struct Heard {
-  std::vector<float> sound;         // interleaved stereo
-  std::size_t silentGapsInside = 0;  // runs of silent buffers between sounding ones
+  std::vector<std::vector<float>> runs;  // interleaved stereo
   std::size_t leadingSilentBuffers = 0;
+
+  std::vector<float> joined() const {
+    std::vector<float> all;
+    for (const auto& run : runs) all.insert(all.end(), run.begin(), run.end());
+    return all;
+  }
 };
 
-bool bufferIsSilent(const std::vector<float>& capture, std::size_t buffer) {
-  for (std::size_t i = buffer * kBuffer * 2; i < (buffer + 1) * kBuffer * 2; ++i) {
+// Exact zero frames in a row that no song here has: its tone comes out of 16-bit samples that may
+// hit 0 on a crossing, but never twice in a row.
+constexpr std::size_t kSongEndZeros = 2;
+
+void cutZeroTail(std::vector<float>& run) {
+  while (run.size() >= 2 && run[run.size() - 1] == 0.0f && run[run.size() - 2] == 0.0f) run.resize(run.size() - 2);
+}
+
+bool framesAreSilent(const std::vector<float>& capture, std::size_t firstFrame, std::size_t frames) {
+  for (std::size_t i = firstFrame * 2; i < (firstFrame + frames) * 2; ++i) {
     if (capture[i] != 0.0f) return false;
   }
   return true;
@@ -78,24 +105,70 @@ bool bufferIsSilent(const std::vector<float>& capture, std::size_t buffer) {
 Heard whatWasHeard(const std::vector<float>& capture) {
   Heard heard;
   const std::size_t buffers = capture.size() / (kBuffer * 2);
-  bool started = false;
-  bool inGap = false;
+  std::vector<float> run;
+  auto endRun = [&] {
+    cutZeroTail(run);  // a song that ended in the last buffer of the run
+    if (!run.empty()) heard.runs.push_back(std::move(run));
+    run.clear();
+  };
   for (std::size_t b = 0; b < buffers; ++b) {
-    if (bufferIsSilent(capture, b)) {
-      if (!started) ++heard.leadingSilentBuffers;
-      inGap = started;
+    if (framesAreSilent(capture, b * kBuffer, kBuffer)) {
+      if (heard.runs.empty() && run.empty()) ++heard.leadingSilentBuffers;
+      endRun();
       continue;
     }
-    if (inGap) ++heard.silentGapsInside;
-    inGap = false;
-    started = true;
     const auto first = capture.begin() + static_cast<std::ptrdiff_t>(b * kBuffer * 2);
-    heard.sound.insert(heard.sound.end(), first, first + kBuffer * 2);
+    run.insert(run.end(), first, first + kBuffer * 2);
+    if (framesAreSilent(capture, (b + 1) * kBuffer - kSongEndZeros, kSongEndZeros)) endRun();
   }
-  // The last buffer of a song that ended is only partly filled.
-  while (!heard.sound.empty() && heard.sound.back() == 0.0f) heard.sound.pop_back();
-  if (heard.sound.size() % 2 == 1) heard.sound.push_back(0.0f);
+  endRun();
   return heard;
+}
+
+std::size_t framesIn(const std::vector<float>& interleaved) { return interleaved.size() / 2; }
+
+// The start of a song as the test saw it: Play was called between calledFrom and calledTo, and the
+// first buffer of the song went out after bufferAfter (GetPosition still read 0) and before
+// bufferBefore (it had moved, to firstPositionMs: the last frame of that buffer).
+struct StartSeen {
+  bool seen = false;
+  Clock::time_point calledFrom, calledTo, bufferAfter, bufferBefore;
+  double firstPositionMs = 0;
+};
+
+double framesBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count() * kRate;
+}
+
+// Output frames the plug-in dropped from the start of the song at `speed` (tape mode: output frame i
+// plays song frame i * speed), from where GetPosition stood after the first buffer.
+double droppedFrames(const StartSeen& start, double speed) {
+  return start.firstPositionMs * kRate / 1000.0 / speed - (kBuffer - 1);
+}
+
+// The dropped start is the time from the Play call to the first buffer that carried the song, as far
+// as the test can know it: at most the time to when the test saw the position move, at least the time
+// to when it still saw 0 (less the plug-in's clock slack), and never more than two buffers. (It is
+// negative, silence before the song in its first buffer, when that buffer's callback ran so late
+// that the buffer had begun playing before the call.)
+void expectTheStartDropsTheWait(const StartSeen& start, double dropped) {
+  ASSERT_TRUE(start.seen) << "the song did not start after Play";
+  const double longest = framesBetween(start.calledFrom, start.bufferBefore);
+  const double shortest = framesBetween(start.calledTo, start.bufferAfter);
+  EXPECT_GE(dropped, -static_cast<double>(kBuffer)) << "the song started a whole buffer after its place";
+  EXPECT_LE(dropped, 2.0 * kBuffer + 0.5) << "more than two buffers dropped";
+  EXPECT_LE(dropped, longest + 1.0) << "dropped more than had passed since Play";
+  EXPECT_GE(dropped, std::min(shortest, 2.0 * kBuffer) - kClockSlackFrames)
+      << "dropped less than had passed since Play (" << shortest << " to " << longest << " frames)";
+}
+
+// Onsets of the clicks heard in full: a start that dropped frames cut into the first click, and what
+// is left of it (if anything) rises above the threshold wherever its burst happens to be.
+std::vector<double> wholeClicks(std::vector<double> onsets, double dropped, double speed) {
+  if (dropped < 0.5) return onsets;
+  const double cutClickEnds = static_cast<double>(kClickFrames) / speed - dropped;
+  std::erase_if(onsets, [&](double onset) { return onset < cutClickEnds + 1.0; });
+  return onsets;
 }
 
 float peakOf(const std::vector<float>& samples) {
@@ -176,6 +249,29 @@ class FMODExLibrary : public testing::Test {
     ASSERT_TRUE(waitUntil([&] { return fmod_.IsPlaying() == 0; })) << "the song never ended";
   }
 
+  // Calls Play on a song at its start (or at its end, which starts it over) and watches for the first buffer that carries it.
+  StartSeen playFromTheStart() {
+    StartSeen start;
+    start.calledFrom = Clock::now();
+    fmod_.Play();
+    start.calledTo = Clock::now();
+    start.bufferAfter = start.calledTo;
+    const auto deadline = start.calledTo + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+      const auto before = Clock::now();
+      const double position = fmod_.GetPosition();
+      if (position > 0.0) {
+        start.bufferBefore = Clock::now();
+        start.firstPositionMs = position;
+        start.seen = true;
+        break;
+      }
+      start.bufferAfter = before;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return start;
+  }
+
   std::string dir_;
   std::string capturePath_;
   void* library_ = nullptr;
@@ -199,10 +295,12 @@ void PrintTo(const TapeCase& tape, std::ostream* out) { *out << "speed " << tape
 
 class FMODExTapeSpeed : public FMODExLibrary, public testing::WithParamInterface<TapeCase> {};
 
-// Plays with a pause in the middle. With the pause cut out, the sound starts with song frame 0 (no
-// encoder delay, nothing lost) and every click lands at its song frame divided by the speed, so a
-// pause neither drops nor repeats anything and the speed is exact; the song ends at its last frame.
-TEST_P(FMODExTapeSpeed, PlaysEveryFrameOnceFromTheFirstAtTheRequestedSpeed) {
+// Plays with a pause in the middle. The song starts at the Play call: its first frames, as many as
+// the wait for the first buffer, are dropped. With the pause cut out, every whole click then lands at
+// its song frame divided by the speed, less that same drop, so the speed is exact and the pause
+// neither drops nor repeats anything; the sound ends with the song's last frame, which counted back
+// from the end gives the drop a third time.
+TEST_P(FMODExTapeSpeed, PlaysEveryFrameOnceFromThePlayCallAtTheRequestedSpeed) {
   const TapeCase tape = GetParam();
   const fmodex::ClickTrack track = shortClickTrack();
   fmod_.Initialize(kRate, kBuffer);
@@ -211,17 +309,20 @@ TEST_P(FMODExTapeSpeed, PlaysEveryFrameOnceFromTheFirstAtTheRequestedSpeed) {
   EXPECT_EQ(fmod_.GetDuration(), 1200u);
   fmod_.SetTempo(tape.speed, 0);
   fmod_.SetLoop(0);
-  waitFor(std::chrono::milliseconds(50));
+  waitFor(std::chrono::milliseconds(100));  // a few buffers of silence before Play
   EXPECT_DOUBLE_EQ(fmod_.GetPosition(), 0.0);
+  EXPECT_EQ(fmod_.IsPlaying(), 0);
 
-  fmod_.Play();
+  const StartSeen start = playFromTheStart();
   EXPECT_EQ(fmod_.IsPlaying(), 1);
+  const double dropped = droppedFrames(start, tape.speed);
+  expectTheStartDropsTheWait(start, dropped);
   waitFor(std::chrono::milliseconds(350));
   fmod_.Pause();
   EXPECT_EQ(fmod_.IsPlaying(), 0);
   waitFor(std::chrono::milliseconds(30));  // the buffer in flight at the pause has gone out
   const double pausedAt = fmod_.GetPosition();
-  EXPECT_GT(pausedAt, 0.0);
+  EXPECT_GT(pausedAt, start.firstPositionMs);
   waitFor(std::chrono::milliseconds(200));
   EXPECT_DOUBLE_EQ(fmod_.GetPosition(), pausedAt) << "the place moved while paused";
   fmod_.Play();
@@ -230,21 +331,22 @@ TEST_P(FMODExTapeSpeed, PlaysEveryFrameOnceFromTheFirstAtTheRequestedSpeed) {
   EXPECT_FLOAT_EQ(fmod_.GetCurrentProgress(), 1.0f);
 
   const Heard heard = whatWasHeard(readCapture());
-  EXPECT_GE(heard.leadingSilentBuffers, 1u) << "sound before Play";
-  EXPECT_GE(heard.silentGapsInside, 1u) << "the pause did not silence the output";
-  ASSERT_FALSE(heard.sound.empty());
-  EXPECT_GT(heard.sound[0], 0.4f) << "the first frame played is not song frame 0 (the first click at full level)";
+  EXPECT_GE(heard.leadingSilentBuffers, 2u) << "sound before Play";
+  ASSERT_EQ(heard.runs.size(), 2u) << "expected the sound in two parts, before and after the pause";
+  const std::vector<float> sound = heard.joined();
 
   const auto source = track.render();
   const float threshold = fmodex::onsetThreshold(track);
   const auto expected = fmodex::findOnsets(source, threshold, 1000);
-  const auto played = fmodex::findOnsets(heard.sound, threshold, static_cast<std::size_t>(1000 / tape.speed));
-  ASSERT_EQ(played.size(), expected.size());
+  const auto played = wholeClicks(fmodex::findOnsets(sound, threshold, static_cast<std::size_t>(1000 / tape.speed)),
+                                  dropped, tape.speed);
+  const std::size_t cut = dropped < 0.5 ? 0 : 1;
+  ASSERT_EQ(played.size() + cut, expected.size()) << "a click other than the first is missing, or one is extra";
   for (std::size_t i = 0; i < played.size(); ++i) {
-    EXPECT_NEAR(played[i], expected[i] / tape.speed, tape.toleranceFrames) << "click " << i;
+    EXPECT_NEAR(played[i], expected[i + cut] / tape.speed - dropped, tape.toleranceFrames) << "click " << i + cut;
   }
-  const double heardFrames = static_cast<double>(heard.sound.size() / 2);
-  EXPECT_NEAR(heardFrames, static_cast<double>(track.frames) / tape.speed, 2.0) << "the song did not end at its end";
+  const double fromTheEnd = static_cast<double>(track.frames) / tape.speed - static_cast<double>(framesIn(sound));
+  EXPECT_NEAR(fromTheEnd, dropped, 2.0) << "the sound does not end with the song's last frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FMODExTapeSpeed,
@@ -253,16 +355,21 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FMODExTapeSpeed,
                            return "Speed" + std::to_string(static_cast<int>(param.param.speed * 100));
                          });
 
-// isMasterTempo true keeps the pitch: the song is stretched in time, so it still takes 1/speed as long.
+// isMasterTempo true keeps the pitch: the song is stretched in time, so it still takes 1/speed as long
+// (counting the frames dropped at the start, which are output frames at the stretched speed too).
 TEST_F(FMODExLibrary, KeepingThePitchStillPlaysAtTheRequestedSpeed) {
   const fmodex::ClickTrack track = shortClickTrack();
   fmod_.Initialize(kRate, kBuffer);
   loadAndWait(writeMp3(track));
   fmod_.SetTempo(1.5, 1);
-  fmod_.Play();
+  waitFor(std::chrono::milliseconds(50));
+  const StartSeen start = playFromTheStart();
+  const double dropped = droppedFrames(start, 1.5);
+  expectTheStartDropsTheWait(start, dropped);
   playToTheEnd();
   const Heard heard = whatWasHeard(readCapture());
-  EXPECT_NEAR(static_cast<double>(heard.sound.size() / 2), track.frames / 1.5, track.frames * 0.01);
+  ASSERT_EQ(heard.runs.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(framesIn(heard.runs[0])) + dropped, track.frames / 1.5, track.frames * 0.01);
 }
 
 // The game mutes with 0.001 before the load; the new song plays, inaudibly, at that gain.
@@ -275,9 +382,10 @@ TEST_F(FMODExLibrary, AMuteSetBeforeTheLoadHoldsForTheSong) {
   fmod_.Play();
   playToTheEnd();
   const Heard heard = whatWasHeard(readCapture());
-  ASSERT_FALSE(heard.sound.empty()) << "muted music must keep running";
-  EXPECT_LT(peakOf(heard.sound), 0.001f);
-  EXPECT_GT(peakOf(heard.sound), 0.0004f);
+  const std::vector<float> sound = heard.joined();
+  ASSERT_FALSE(sound.empty()) << "muted music must keep running";
+  EXPECT_LT(peakOf(sound), 0.001f);
+  EXPECT_GT(peakOf(sound), 0.0004f);
 }
 
 TEST_F(FMODExLibrary, LoopingStartsTheSongOverWithoutAGap) {
@@ -287,28 +395,53 @@ TEST_F(FMODExLibrary, LoopingStartsTheSongOverWithoutAGap) {
   loadAndWait(writeMp3(track));
   fmod_.SetLoop(1);
   EXPECT_EQ(fmod_.IsLoop(), 1);
-  fmod_.Play();
+  waitFor(std::chrono::milliseconds(50));
+  const StartSeen start = playFromTheStart();
+  const double dropped = droppedFrames(start, 1.0);
+  expectTheStartDropsTheWait(start, dropped);
   waitFor(std::chrono::milliseconds(1300));
   EXPECT_EQ(fmod_.IsPlaying(), 1) << "a looping song never ends";
   const Heard heard = whatWasHeard(readCapture());
-  const auto played = fmodex::findOnsets(heard.sound, fmodex::onsetThreshold(track), 1000);
+  ASSERT_EQ(heard.runs.size(), 1u) << "a gap in the sound";
+  const float threshold = fmodex::onsetThreshold(track);
+  const auto played = wholeClicks(fmodex::findOnsets(heard.runs[0], threshold, 1000), dropped, 1.0);
   ASSERT_GT(played.size(), 6u) << "the song did not start over";
+  const auto expected = fmodex::findOnsets(track.render(), threshold, 1000);
+  EXPECT_NEAR(played[0], expected[dropped < 0.5 ? 0 : 1] - dropped, 0.25) << "the first whole click";
   for (std::size_t i = 1; i < played.size(); ++i) EXPECT_NEAR(played[i] - played[i - 1], 4410.0, 0.5) << i;
 }
 
+// Each Play from the start (the first, and the one after the end) starts the song at the call; each
+// part heard is the song less that start, to its last frame, with its whole clicks in place.
 TEST_F(FMODExLibrary, PlayAfterTheEndStartsTheSongAgain) {
   fmodex::ClickTrack track = shortClickTrack();
   track.frames = 22050;
   fmod_.Initialize(kRate, kBuffer);
   loadAndWait(writeMp3(track));
-  fmod_.Play();
-  playToTheEnd();
-  fmod_.Play();
-  EXPECT_EQ(fmod_.IsPlaying(), 1);
-  playToTheEnd();
+  waitFor(std::chrono::milliseconds(50));
+  std::vector<double> drops;
+  for (int round = 0; round < 2; ++round) {
+    const StartSeen start = playFromTheStart();
+    EXPECT_EQ(fmod_.IsPlaying(), 1) << "round " << round;
+    drops.push_back(droppedFrames(start, 1.0));
+    expectTheStartDropsTheWait(start, drops.back());
+    playToTheEnd();
+    EXPECT_NEAR(fmod_.GetPosition(), 500.0, 0.1) << "round " << round;
+  }
   const Heard heard = whatWasHeard(readCapture());
-  const auto played = fmodex::findOnsets(heard.sound, fmodex::onsetThreshold(track), 1000);
-  EXPECT_EQ(played.size(), 2 * track.clickCount());
+  ASSERT_EQ(heard.runs.size(), 2u) << "expected the song twice";
+  const auto expected = fmodex::findOnsets(track.render(), fmodex::onsetThreshold(track), 1000);
+  for (std::size_t round = 0; round < 2; ++round) {
+    const std::vector<float>& sound = heard.runs[round];
+    EXPECT_NEAR(static_cast<double>(track.frames - framesIn(sound)), drops[round], 2.0)
+        << "round " << round << " does not end with the song's last frame";
+    const auto played = wholeClicks(fmodex::findOnsets(sound, fmodex::onsetThreshold(track), 1000), drops[round], 1.0);
+    const std::size_t cut = drops[round] < 0.5 ? 0 : 1;
+    ASSERT_EQ(played.size() + cut, expected.size()) << "round " << round;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      EXPECT_NEAR(played[i], expected[i + cut] - drops[round], 0.25) << "round " << round << ", click " << i + cut;
+    }
+  }
 }
 
 TEST_F(FMODExLibrary, CallsOutOfOrderDoNothing) {

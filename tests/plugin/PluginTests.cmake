@@ -16,3 +16,9 @@ gtest_discover_tests(test_plugin DISCOVERY_TIMEOUT 60
 # The library exports the thirteen entry points and nothing else.
 add_test(NAME plugin_exports_only_the_entry_points
   COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:FMODEx> -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
+
+# The plug-in's stream clock on its own, fed exact callback times.
+add_executable(test_plugin_stream_clock ${CMAKE_CURRENT_LIST_DIR}/StreamClockTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
+target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest GTest::gtest_main)
+pivot_warnings(test_plugin_stream_clock)
+gtest_discover_tests(test_plugin_stream_clock DISCOVERY_TIMEOUT 60)
