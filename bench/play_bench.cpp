@@ -45,24 +45,6 @@ std::string StaircaseLevel(int letters) {
   return s;
 }
 
-// The plug-in stays silent: there is no device, and the clock runs on the headless DSP clock.
-MusicPluginApi SilentMusic() {
-  MusicPluginApi api;
-  api.Initialize = [](std::int32_t, std::int32_t) {};
-  api.LoadMusicFile = [](const char*) {};
-  api.Play = [] {};
-  api.Pause = [] {};
-  api.SetVolume = [](float) {};
-  api.GetVolume = [] { return 1.f; };
-  api.SetTempo = [](double, std::int32_t) {};
-  api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
-  api.SetLoop = [](std::int32_t) {};
-  api.IsPlaying = [] { return std::int32_t{0}; };
-  return api;
-}
 
 // Level 0 with the given string at 120 bpm, its (empty) song file, and folders for the saved data.
 class LevelFolder {
@@ -98,7 +80,7 @@ class HeadlessPlay {
   // `drawLists`: whether the headless renderer records each frame's draw list, as tests need;
   // a run that only wants the outcome (command-line play, level checks) does without.
   HeadlessPlay(const LevelFolder& folder, bool drawLists) {
-    MusicPlugin::Install(SilentMusic());
+    MusicPlugin::Install(MusicPluginApi::Silent());
     engine::EngineOptions options;
     options.paths = {folder.path() / "data", folder.path() / "config", folder.resources(), folder.streaming()};
     options.randomSeed = 1;

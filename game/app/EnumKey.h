@@ -11,6 +11,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "game/play/StateId.h"
+
 namespace pivot {
 
 class EnumKey {
@@ -18,7 +20,7 @@ class EnumKey {
   template <class E>
     requires std::is_enum_v<E>
   EnumKey(E id)  // NOLINT(google-explicit-constructor): an enumerator reads as its key
-      : type_(typeid(E)), value_(static_cast<std::int64_t>(id)), name_(NameOf(id)) {}
+      : type_(typeid(E)), value_(static_cast<std::int64_t>(id)), name_(EnumeratorText(id)) {}
 
   std::type_index type() const { return type_; }
   std::int64_t value() const { return value_; }
@@ -33,15 +35,6 @@ class EnumKey {
   }
 
  private:
-  template <class E>
-  static std::string NameOf(E id) {
-    if constexpr (requires { EnumeratorName(id); }) {
-      std::string_view name = EnumeratorName(id);
-      if (!name.empty()) return std::string(name);
-    }
-    return std::to_string(static_cast<std::int64_t>(id));
-  }
-
   std::type_index type_;
   std::int64_t value_;
   std::string name_;

@@ -14,12 +14,24 @@
 
 namespace pivot {
 
+// The enumerator's name when its enumeration offers one (EnumeratorName found by argument
+// lookup), else its number.
+template <class E>
+  requires std::is_enum_v<E>
+std::string EnumeratorText(E id) {
+  if constexpr (requires { EnumeratorName(id); }) {
+    std::string_view name = EnumeratorName(id);
+    if (!name.empty()) return std::string(name);
+  }
+  return std::to_string(static_cast<std::int64_t>(id));
+}
+
 class StateId {
  public:
   template <class E>
     requires std::is_enum_v<E>
   StateId(E id)  // NOLINT(google-explicit-constructor): an enumerator reads as its identifier
-      : value_(static_cast<std::int64_t>(id)), name_(NameOf(id)) {}
+      : value_(static_cast<std::int64_t>(id)), name_(EnumeratorText(id)) {}
 
   std::int64_t value() const { return value_; }
   const std::string& name() const { return name_; }
@@ -30,15 +42,6 @@ class StateId {
   }
 
  private:
-  template <class E>
-  static std::string NameOf(E id) {
-    if constexpr (requires { EnumeratorName(id); }) {
-      std::string_view name = EnumeratorName(id);
-      if (!name.empty()) return std::string(name);
-    }
-    return std::to_string(static_cast<std::int64_t>(id));
-  }
-
   std::int64_t value_;
   std::string name_;
 };
