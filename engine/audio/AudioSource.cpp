@@ -50,17 +50,21 @@ void AudioSource::SetLoop(bool loop) {
   if (AudioMixer* mixer = MixerIfAny()) mixer->SetLoop(voice_, loop);
 }
 
-void AudioSource::Play() {
-  if (!settings_.clip) {
-    Log::Warning("AudioSource on '" + name() + "': Play was called without a clip; set a clip first");
-    return;
+AudioMixer* AudioSource::MixerToStart(bool hasClip, const char* withoutClip) {
+  if (!hasClip) {
+    Log::Warning("AudioSource on '" + name() + "': " + withoutClip);
+    return nullptr;
   }
   if (!isActiveAndEnabled()) {
     Log::Warning("AudioSource on '" + name() +
                  "': cannot play while the component is disabled or its node inactive; enable it first");
-    return;
+    return nullptr;
   }
-  AudioMixer* mixer = Mixer();
+  return Mixer();
+}
+
+void AudioSource::Play() {
+  AudioMixer* mixer = MixerToStart(settings_.clip != nullptr, "Play was called without a clip; set a clip first");
   if (!mixer) return;
   mixer->Stop(voice_);
   VoiceParams params = MainVoiceParams();
@@ -99,16 +103,8 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
-  if (!clip) {
-    Log::Warning("AudioSource on '" + name() + "': PlayOneShot was called without a clip; pass the clip to play");
-    return;
-  }
-  if (!isActiveAndEnabled()) {
-    Log::Warning("AudioSource on '" + name() +
-                 "': cannot play while the component is disabled or its node inactive; enable it first");
-    return;
-  }
-  AudioMixer* mixer = Mixer();
+  AudioMixer* mixer =
+      MixerToStart(clip != nullptr, "PlayOneShot was called without a clip; pass the clip to play");
   if (!mixer) return;
   ForgetEndedOneShots(*mixer);
   const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;

@@ -81,6 +81,9 @@ class AudioSource : public Component {
 
   // The mixer of the world's output, or null after warning (once) that there is none.
   AudioMixer* Mixer();
+  // The mixer to start a voice on, or null after the warning when there is no clip to play or
+  // the component cannot play now.
+  AudioMixer* MixerToStart(bool hasClip, const char* withoutClip);
   AudioMixer* MixerIfAny() const;
   void StopMainVoice();
   void ForgetEndedOneShots(AudioMixer& mixer);
