@@ -11,7 +11,7 @@ target_link_options(test_plugin PRIVATE "LINKER:--disable-new-dtags")
 pivot_warnings(test_plugin)
 include(GoogleTest)
 gtest_discover_tests(test_plugin DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 60)
+  PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 60 RUN_SERIAL TRUE)
 
 # The library exports the thirteen entry points and nothing else.
 add_test(NAME plugin_exports_only_the_entry_points

@@ -21,5 +21,5 @@ if(TARGET fmodex_click_track)
   include(GoogleTest)
   # Both the game's audio device and the plug-in's go to SDL's disk driver (files the test reads back).
   gtest_discover_tests(test_scenes_window DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
