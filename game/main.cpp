@@ -17,6 +17,7 @@
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/CommandLine.h"
 #include "game/app/CommandLinePlay.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/demo/DemoScene.h"
@@ -26,125 +27,7 @@ namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;
 
-struct Options {
-  bool headless = false;
-  int frames = 0;  // 0: not given
-  std::string screenshot;
-  pivot::CommandLinePlayOptions play;
-  bool tapsGiven = false;
-  std::string menu;  // "levels" or "options": opened on the home screen at start
-  bool playsALevel() const { return play.level || play.levelString; }
-};
-
-bool ParseWhole(const char* text, long low, long high, long* value) {
-  char* end = nullptr;
-  long parsed = std::strtol(text, &end, 10);
-  if (!end || end == text || *end != '\0' || parsed < low || parsed > high) return false;
-  *value = parsed;
-  return true;
-}
-
-void PrintUsage() {
-  std::printf(
-      "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
-      "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
-      "             [--menu levels|options]\n"
-      "  --headless         run without a window on the deterministic headless backend\n"
-      "  --frames N         run N frames, then quit with status 0 (headless default: 600)\n"
-      "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
-      "  --level N          play level N (0 to 16)\n"
-      "  --string S --bpm B play a level string at a tempo (headless; no packaged data, no music)\n"
-      "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
-      "  --menu M           open the home screen's level list (levels) or options (options)\n"
-      "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
-      "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s> and exits\n"
-      "0 (won), 3 (failed) or 1 (error).\n"
-      "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n");
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--frames" && i + 1 < argc) {
-      char* end = nullptr;
-      long frames = std::strtol(argv[++i], &end, 10);
-      if (!end || *end != '\0' || frames < 1 || frames > 10'000'000) {
-        std::fprintf(stderr, "pivot: --frames takes a whole number from 1 to 10000000\n");
-        return false;
-      }
-      options.frames = static_cast<int>(frames);
-    } else if (arg == "--screenshot" && i + 1 < argc) {
-      options.screenshot = argv[++i];
-    } else if (arg == "--level" && i + 1 < argc) {
-      long level;
-      if (!ParseWhole(argv[++i], 0, 1000, &level)) {
-        std::fprintf(stderr, "pivot: --level takes a level number (0 to 16)\n");
-        return false;
-      }
-      options.play.level = static_cast<int>(level);
-    } else if (arg == "--string" && i + 1 < argc) {
-      options.play.levelString = argv[++i];
-    } else if (arg == "--bpm" && i + 1 < argc) {
-      long bpm;
-      if (!ParseWhole(argv[++i], 1, 1000, &bpm)) {
-        std::fprintf(stderr, "pivot: --bpm takes a tempo from 1 to 1000 beats per minute\n");
-        return false;
-      }
-      options.play.bpm = static_cast<int>(bpm);
-    } else if (arg == "--menu" && i + 1 < argc) {
-      options.menu = argv[++i];
-      if (options.menu != "levels" && options.menu != "options") {
-        std::fprintf(stderr, "pivot: --menu takes 'levels' or 'options'\n");
-        return false;
-      }
-    } else if (arg == "--autoplay") {
-      options.play.autoplay = true;
-    } else if (arg == "--taps" && i + 1 < argc) {
-      std::string error;
-      auto taps = pivot::ReadTapTimes(argv[++i], &error);
-      if (!taps) {
-        std::fprintf(stderr, "pivot: %s\n", error.c_str());
-        return false;
-      }
-      options.play.tapTimes = std::move(*taps);
-      options.tapsGiven = true;
-    } else if (arg == "--help" || arg == "-h") {
-      PrintUsage();
-      std::exit(0);
-    } else {
-      std::fprintf(stderr, "pivot: unknown option '%s'\n", arg.c_str());
-      PrintUsage();
-      return false;
-    }
-  }
-  if (options.play.level && options.play.levelString) {
-    std::fprintf(stderr, "pivot: give either --level or --string, not both\n");
-    return false;
-  }
-  if (options.play.levelString && !options.headless) {
-    std::fprintf(stderr, "pivot: --string plays headless only (add --headless)\n");
-    return false;
-  }
-  if (options.play.levelString && options.play.bpm <= 0) {
-    std::fprintf(stderr, "pivot: --string needs --bpm B\n");
-    return false;
-  }
-  if (options.headless && options.playsALevel() && !options.play.autoplay && !options.tapsGiven) {
-    std::fprintf(stderr, "pivot: headless play needs a tapper: --autoplay or --taps FILE\n");
-    return false;
-  }
-  if (!options.menu.empty() && (options.headless || options.playsALevel())) {
-    std::fprintf(stderr, "pivot: --menu opens a part of the home screen in the window (no --headless, no --level)\n");
-    return false;
-  }
-  if (options.headless && !options.screenshot.empty()) {
-    std::fprintf(stderr, "pivot: --screenshot needs the window; the headless backend draws nothing\n");
-    return false;
-  }
-  return true;
-}
+using Options = pivot::CommandLineOptions;
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -205,8 +88,17 @@ int RunWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, options)) return 2;
+  const pivot::CommandLine line = pivot::CommandLine::Parse(argc, argv);
+  if (line.outcome() == pivot::CommandLine::Outcome::ShowHelp) {
+    std::fputs(pivot::CommandLine::Usage().c_str(), stdout);
+    return pivot::kExitWon;
+  }
+  if (line.outcome() == pivot::CommandLine::Outcome::UsageError) {
+    std::fprintf(stderr, "pivot: %s\n", line.error().c_str());
+    if (line.showUsageWithError()) std::fputs(pivot::CommandLine::Usage().c_str(), stdout);
+    return pivot::kExitUsageError;
+  }
+  const Options& options = line.options();
   if (options.headless && options.playsALevel()) return pivot::RunCommandLinePlay(options.play);
   if (options.headless) return RunHeadless(options);
   if (!HasDisplay()) {
@@ -216,7 +108,7 @@ int main(int argc, char** argv) {
                  "  xvfb-run -a -s \"-screen 0 1080x1920x24\" %s\n"
                  "or without a window: %s --headless\n",
                  argv[0], argv[0]);
-    return 1;
+    return pivot::kExitError;
   }
   return RunWindowed(options);
 }

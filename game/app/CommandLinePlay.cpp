@@ -1,10 +1,10 @@
 #include "game/app/CommandLinePlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -13,6 +13,7 @@
 #include "game/app/UserData.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/level/LevelStringCheck.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
 #include "game/play/GameWorld.h"
@@ -84,31 +85,37 @@ std::string Seconds(float value) {
 
 }  // namespace
 
-std::optional<std::vector<float>> ReadTapTimes(const fs::path& file, std::string* error) {
-  std::ifstream in(file);
-  if (!in) {
-    *error = "cannot read the taps file " + file.string();
-    return std::nullopt;
-  }
-  std::vector<float> taps;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    std::istringstream parse(line.substr(first));
-    float seconds;
-    std::string rest;
-    if (!(parse >> seconds) || (parse >> rest)) {
-      *error = file.string() + " line " + std::to_string(number) + ": '" + line +
-               "' is not a song position in seconds (one number a line)";
-      return std::nullopt;
-    }
-    taps.push_back(seconds);
-  }
-  return taps;
+std::optional<std::string> FindLevelNumberError(int level) {
+  if (level >= 0 && level < UserData::MAX_LEVEL) return std::nullopt;
+  return "--level takes a level number from 0 to " + std::to_string(UserData::MAX_LEVEL - 1) + "; there is no level " +
+         std::to_string(level);
+}
+
+std::optional<std::string> FindUsageError(const CommandLinePlayOptions& options) {
+  if (options.level && options.levelString) return "give either --level or --string, not both";
+  if (!options.levelString) return FindLevelNumberError(options.level.value_or(0));
+  if (options.bpm <= 0) return "--string needs --bpm B, a tempo of at least 1 beat per minute";
+  if (auto problem = LevelStringCheck::Check(*options.levelString)) return "--string: " + problem->reason;
+  return std::nullopt;
+}
+
+double LongestPlaySeconds(int tiles, float crotchetSeconds) {
+  // Taps count from the fourth beat, the miss rule from the sixth; after that each tile must be
+  // reached within two beats at the tile's speed, and the slowest speed ('S') is a quarter.
+  constexpr double kCountInBeats = 6;
+  constexpr double kSlowestSpeed = 0.25;
+  constexpr double kBeatsPerTile = 2 / kSlowestSpeed;
+  constexpr double kMarginBeats = 2 * kBeatsPerTile;
+  constexpr double kMarginSeconds = 10;
+  const double beats = kCountInBeats + kBeatsPerTile * std::max(tiles, 1) + kMarginBeats;
+  return beats * crotchetSeconds + kMarginSeconds;
 }
 
 int RunCommandLinePlay(const CommandLinePlayOptions& options) {
+  if (auto usage = FindUsageError(options)) {
+    std::fprintf(stderr, "pivot: %s\n", usage->c_str());
+    return kExitUsageError;
+  }
   ScratchFolder scratch;
   engine::EngineOptions engineOptions;
   engineOptions.paths.dataDir = scratch.path() / "data";
@@ -118,16 +125,12 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
   engineOptions.randomSeed = 1;
   int level = options.level.value_or(0);
   if (options.levelString) {
-    if (options.bpm <= 0) {
-      std::fprintf(stderr, "pivot: --bpm must be a positive tempo in beats per minute\n");
-      return 1;
-    }
     engineOptions.paths.resourcesDir = scratch.path() / "resources";
     engineOptions.paths.streamingAssetsDir = scratch.path() / "streaming";
     std::string error;
     if (!WriteStringLevel(options, engineOptions.paths.resourcesDir, engineOptions.paths.streamingAssetsDir, &error)) {
       std::fprintf(stderr, "pivot: cannot prepare the level: %s\n", error.c_str());
-      return 1;
+      return kExitError;
     }
     level = 0;
   }
@@ -147,26 +150,47 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
   engine.world().LoadScene(Game::kSceneName);
 
   const float dt = 1.f / 60.f;
-  const auto limitFrames = static_cast<std::int64_t>(options.timeLimitSeconds / dt) + 600;
+  // Setting the level up (loading its song) takes a few frames; then the level itself may take
+  // as long as its length allows.
+  constexpr std::int64_t kSetupFrames = 600;
+  std::int64_t lastFrame = kSetupFrames;
+  double longestSeconds = 0;
+  bool playing = false;
   engine::Ref<Game> game;
-  for (std::int64_t frame = 0; frame < limitFrames; ++frame) {
+  for (std::int64_t frame = 0; frame < lastFrame; ++frame) {
     engine.Step(dt);
     if (!game) game = engine.world().FindObjectOfType<Game>();
     if (!game) continue;
     if (game->cannotPlay()) {
       std::fprintf(stderr, "pivot: level %d cannot be played (see the log above)\n", level);
-      return 1;
+      return kExitError;
     }
     auto state = game->StateManager()->CurrentStateId();
+    if (!playing && state == StateId(Game::State::Play)) {
+      playing = true;
+      const Conductor& clock = *game->m_conductor;
+      longestSeconds = LongestPlaySeconds(game->World()->Count(), clock.Crotchet());
+      // The song position runs `multiplier` times as fast as the DSP clock.
+      const double frames = longestSeconds / clock.clipData->multiplier / dt;
+      lastFrame = frame + 1 + static_cast<std::int64_t>(std::min(std::ceil(frames), 1e15));
+    }
     const bool won = state == StateId(Game::State::Won);
     const bool failed = state == StateId(Game::State::Failed);
     if (!won && !failed) continue;
     std::printf("result=%s tiles=%d/%d time=%s\n", won ? "won" : "failed", game->CurrentSeqID() + 1,
                 game->World()->Count(), Seconds(game->m_conductor->Position()).c_str());
-    return won ? 0 : 3;
+    return won ? kExitWon : kExitFailed;
   }
-  std::fprintf(stderr, "pivot: the level did not end within %.0f s of song time\n", options.timeLimitSeconds);
-  return 1;
+  if (!playing) {
+    std::fprintf(stderr, "pivot: level %d did not start within %lld frames of setting up (see the log above)\n",
+                 level, static_cast<long long>(kSetupFrames));
+  } else {
+    std::fprintf(stderr,
+                 "pivot: level %d did not end within %.0f s of song time, longer than its tiles can last; "
+                 "the game stopped judging it (see the log above)\n",
+                 level, longestSeconds);
+  }
+  return kExitError;
 }
 
 }  // namespace pivot

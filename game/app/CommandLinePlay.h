@@ -3,7 +3,10 @@
 // tools and people checking a level: the real play scene on the headless backend, tapped by the
 // AutoPlayer (at the ideal moments, or at given song positions). It prints one last line
 //   result=<won|failed> tiles=<reached>/<total> time=<song position at the end, seconds>
-// and returns 0 for won, 3 for failed, 1 for an error (the message on standard error).
+// and returns one of the exit statuses below (the message on standard error).
+//
+// A level of any length plays to its end: the miss rule ends every attempt, and the run only
+// gives up (an error) when a level has gone on well past the longest it could last.
 //
 // The player's saved progress is untouched: the run keeps its preferences and data in a
 // temporary folder of its own.
@@ -15,8 +18,16 @@
 
 namespace pivot {
 
+// The exit statuses of `pivot`.
+enum ExitStatus : int {
+  kExitWon = 0,          // the level was won (and any other run ended well)
+  kExitError = 1,        // something went wrong while running
+  kExitUsageError = 2,   // the command line is wrong: nothing was run, nothing saved
+  kExitFailed = 3,       // the level was played and failed
+};
+
 struct CommandLinePlayOptions {
-  // A packaged level ...
+  // A packaged level (none: level 0) ...
   std::optional<int> level;
   // ... or a level string at a tempo, with no packaged data and no music.
   std::optional<std::string> levelString;
@@ -27,13 +38,19 @@ struct CommandLinePlayOptions {
   // The packaged resources and streaming assets; empty: the usual places.
   std::filesystem::path resourcesDir;
   std::filesystem::path streamingAssetsDir;
-  // How long the level may take before the run gives up, in seconds of song time.
-  float timeLimitSeconds = 30 * 60;
 };
 
-// Reads one tap time (seconds of song position) per line; blank lines and lines starting with '#'
-// are skipped. None, with *error naming the line, when a line is not a number.
-std::optional<std::vector<float>> ReadTapTimes(const std::filesystem::path& file, std::string* error);
+// The first mistake in the options, as a usage error that names the option: a level outside
+// 0 to 16, a level string that is not UTF-8 or that the level language refuses, a string without
+// a positive tempo, or both a level and a string. None when they can be played.
+std::optional<std::string> FindUsageError(const CommandLinePlayOptions& options);
+// The same for a level number alone (the window's --level goes through it too).
+std::optional<std::string> FindLevelNumberError(int level);
+
+// The song time by which a level must have ended: the miss rule ends an attempt when a beat pair
+// goes by without a switch at the slowest speed, so no play of `tiles` tiles lasts longer than the
+// count-in and that much per tile. A margin covers the last turns.
+double LongestPlaySeconds(int tiles, float crotchetSeconds);
 
 int RunCommandLinePlay(const CommandLinePlayOptions& options);
 

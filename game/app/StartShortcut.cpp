@@ -1,5 +1,7 @@
 #include "game/app/StartShortcut.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "game/app/SceneManager.h"
 #include "game/app/UserData.h"
@@ -12,6 +14,13 @@ void StartShortcut::Start() {
   engine::Ref<StateMachine> machine = SceneManager::SM();
   if (!machine) {
     engine::Log::Warning("StartShortcut: the application has not started (no SceneManager ran before it)");
+    return;
+  }
+  if (level && (*level < 0 || *level >= UserData::MAX_LEVEL)) {
+    // The command line refuses such a level before the window opens; taking it here would
+    // play another level and raise the saved progress to it.
+    engine::Log::Warning("StartShortcut: there is no level " + std::to_string(*level) + " (the levels are 0 to " +
+                         std::to_string(UserData::MAX_LEVEL - 1) + "); staying at the home screen");
     return;
   }
   if (level) {

@@ -8,6 +8,7 @@
 #include "game/level/DotObject.h"
 #include "game/level/FloorObject.h"
 #include "game/play/Game.h"
+#include "game/play/GameStateManager.h"
 #include "game/play/GameWorld.h"
 
 namespace pivot {
@@ -21,12 +22,22 @@ void AutoPlayer::Update() {
     input.KeyUp(kTapKey);
     keyDown_ = false;
   }
-  if (!game || game->failed || game->won || !game->CountDowned()) return;
-  bool tap = tapTimes.empty() ? IdealMomentHasCome() : NextTapTimeHasCome();
+  if (!game || game->failed || game->won) return;
+  // Given taps are pressed at their own song time as soon as the song clock runs, so that one
+  // made during the count-in reaches the play state then and is ignored there, as a player's
+  // early tap is; the ideal taps start with the fourth beat, when taps begin to count.
+  const bool tap = tapTimes.empty() ? game->CountDowned() && IdealMomentHasCome()
+                                    : SongClockRuns() && NextTapTimeHasCome();
   if (!tap) return;
   input.KeyDown(kTapKey);
   keyDown_ = true;
   ++taps_;
+}
+
+bool AutoPlayer::SongClockRuns() const {
+  // The play state starts the clock as it is entered; before that there is no song position.
+  auto states = game->StateManager();
+  return states && states->CurrentStateId() == StateId(Game::State::Play);
 }
 
 bool AutoPlayer::NextTapTimeHasCome() {

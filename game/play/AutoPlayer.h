@@ -1,7 +1,9 @@
 #pragma once
 // AutoPlayer: taps for the player, through the same input the keyboard uses, for the headless
 // command line, the level checker and tests. Either at the ideal moments (each tap lands the
-// moving dot exactly on the next tile), or at given song positions.
+// moving dot exactly on the next tile), or at given song positions: each of those is pressed in
+// the first frame at or after its position once the song clock runs, count-in included, so a
+// recorded play replays as it was played (a tap before taps count is ignored by the play state).
 //
 // It must update before the play state does (create it before the Game root), so that the tap
 // it presses in a frame is seen by that frame's play-state update. It predicts the sweep angle
@@ -32,6 +34,7 @@ class AutoPlayer : public engine::Component {
   void Update() override;
 
  private:
+  bool SongClockRuns() const;
   bool IdealMomentHasCome() const;
   bool NextTapTimeHasCome();
 

@@ -1,0 +1,144 @@
+#include "game/app/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "game/app/TapsFile.h"
+#include "game/app/UserData.h"
+
+namespace pivot {
+namespace {
+
+// A whole number in decimal and nothing else; none for anything else, or when it does not fit.
+std::optional<long> WholeNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno == ERANGE || end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool IsWholeNumberText(const std::string& text) {
+  size_t digits = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  if (digits == text.size()) return false;
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LEVEL - 1); }
+
+}  // namespace
+
+std::string CommandLine::Usage() {
+  return "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
+         "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
+         "             [--menu levels|options]\n"
+         "  --headless         run without a window on the deterministic headless backend\n"
+         "  --frames N         run N frames, then quit with status 0 (headless default: 600)\n"
+         "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
+         "  --level N          play level N (" + LevelRange() + ")\n"
+         "  --string S --bpm B play a level string at a tempo (headless; no packaged data, no music)\n"
+         "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
+         "                     (one a line, in song order; a regular file of at most " +
+         std::to_string(TapsFile::kMaxBytes >> 20) + " MiB)\n"
+         "  --menu M           open the home screen's level list (levels) or options (options)\n"
+         "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
+         "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>.\n"
+         "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n"
+         "Exit status: 0 won (or ran to its end), 3 failed, 1 error, 2 usage error (a wrong command\n"
+         "line: nothing is played or saved).\n";
+}
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return Parse(arguments);
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  if (line.Read(arguments) && line.outcome_ == Outcome::Run) line.Check();
+  return line;
+}
+
+bool CommandLine::Refuse(std::string message) {
+  outcome_ = Outcome::UsageError;
+  error_ = std::move(message);
+  return false;
+}
+
+bool CommandLine::Read(const std::vector<std::string>& arguments) {
+  CommandLinePlayOptions& play = options_.play;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--level" || arg == "--string" ||
+                            arg == "--bpm" || arg == "--menu" || arg == "--taps";
+    if (takesValue && i + 1 >= arguments.size()) return Refuse(arg + " needs a value after it (see --help)");
+    if (arg == "--headless") {
+      options_.headless = true;
+    } else if (arg == "--frames") {
+      auto frames = WholeNumber(arguments[++i]);
+      if (!frames || *frames < 1 || *frames > 10'000'000)
+        return Refuse("--frames takes a whole number from 1 to 10000000, not '" + arguments[i] + "'");
+      options_.frames = static_cast<int>(*frames);
+    } else if (arg == "--screenshot") {
+      options_.screenshot = arguments[++i];
+    } else if (arg == "--level") {
+      const std::string& text = arguments[++i];
+      if (!IsWholeNumberText(text))
+        return Refuse("--level takes a level number " + LevelRange() + ", not '" + text + "'");
+      auto level = WholeNumber(text);
+      if (!level || *level < 0 || *level >= UserData::MAX_LEVEL)
+        return Refuse("--level takes a level number " + LevelRange() + "; there is no level " + text);
+      play.level = static_cast<int>(*level);
+    } else if (arg == "--string") {
+      play.levelString = arguments[++i];
+    } else if (arg == "--bpm") {
+      auto bpm = WholeNumber(arguments[++i]);
+      if (!bpm || *bpm < 1 || *bpm > 1000)
+        return Refuse("--bpm takes a tempo from 1 to 1000 beats per minute, not '" + arguments[i] + "'");
+      play.bpm = static_cast<int>(*bpm);
+    } else if (arg == "--menu") {
+      options_.menu = arguments[++i];
+      if (options_.menu != "levels" && options_.menu != "options")
+        return Refuse("--menu takes 'levels' or 'options', not '" + options_.menu + "'");
+    } else if (arg == "--autoplay") {
+      play.autoplay = true;
+    } else if (arg == "--taps") {
+      std::string error;
+      auto taps = TapsFile::Read(arguments[++i], &error);
+      if (!taps) return Refuse(error);
+      play.tapTimes = std::move(*taps);
+      options_.tapsGiven = true;
+    } else if (arg == "--help" || arg == "-h") {
+      outcome_ = Outcome::ShowHelp;
+      return true;
+    } else {
+      showUsageWithError_ = true;
+      return Refuse("unknown option '" + arg + "'");
+    }
+  }
+  return true;
+}
+
+bool CommandLine::Check() {
+  const CommandLineOptions& o = options_;
+  if (o.play.level && o.play.levelString) return Refuse("give either --level or --string, not both");
+  if (o.play.levelString && !o.headless) return Refuse("--string plays headless only (add --headless)");
+  if (o.play.levelString && o.play.bpm <= 0) return Refuse("--string needs --bpm B");
+  if (o.headless && o.playsALevel() && !o.play.autoplay && !o.tapsGiven)
+    return Refuse("headless play needs a tapper: --autoplay or --taps FILE");
+  if (!o.menu.empty() && (o.headless || o.playsALevel()))
+    return Refuse("--menu opens a part of the home screen in the window (no --headless, no --level)");
+  if (o.headless && !o.screenshot.empty())
+    return Refuse("--screenshot needs the window; the headless backend draws nothing");
+  if (o.playsALevel()) {
+    if (auto usage = FindUsageError(o.play)) return Refuse(*usage);
+  }
+  return true;
+}
+
+}  // namespace pivot

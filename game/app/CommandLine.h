@@ -1,0 +1,53 @@
+#pragma once
+// The command line of `pivot`: what to run (the window, the headless demo, or a level played
+// headless) and how, read from the arguments and checked before anything starts. A mistake is a
+// usage error: its message names the option and what it takes, and `pivot` exits with
+// kExitUsageError without opening a window, playing or saving anything.
+
+#include <string>
+#include <vector>
+
+#include "game/app/CommandLinePlay.h"
+
+namespace pivot {
+
+struct CommandLineOptions {
+  bool headless = false;
+  int frames = 0;  // 0: not given
+  std::string screenshot;
+  CommandLinePlayOptions play;
+  bool tapsGiven = false;
+  std::string menu;  // "levels" or "options": opened on the home screen at start
+  bool playsALevel() const { return play.level || play.levelString; }
+};
+
+class CommandLine {
+ public:
+  enum class Outcome { Run, ShowHelp, UsageError };
+
+  // Reads the arguments after the program's name (argv[1] on).
+  static CommandLine Parse(const std::vector<std::string>& arguments);
+  static CommandLine Parse(int argc, const char* const* argv);
+
+  // The text `--help` prints.
+  static std::string Usage();
+
+  Outcome outcome() const { return outcome_; }
+  const CommandLineOptions& options() const { return options_; }
+  // The usage error, without the "pivot: " in front; empty unless outcome() is UsageError.
+  const std::string& error() const { return error_; }
+  // Whether the usage text should follow the error (an option that does not exist).
+  bool showUsageWithError() const { return showUsageWithError_; }
+
+ private:
+  bool Read(const std::vector<std::string>& arguments);
+  bool Check();
+  bool Refuse(std::string message);
+
+  Outcome outcome_ = Outcome::Run;
+  CommandLineOptions options_;
+  std::string error_;
+  bool showUsageWithError_ = false;
+};
+
+}  // namespace pivot

@@ -1,0 +1,103 @@
+#include "game/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ScratchFolder.h"
+
+using namespace pivot;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+CommandLine Parse(Args args) { return CommandLine::Parse(args); }
+
+}  // namespace
+
+TEST(CommandLine, ALevelOutsideZeroToSixteenIsAUsageErrorNamingTheRangeInTheWindowAndHeadless) {
+  struct Case {
+    const char* level;
+    const char* said;  // what the message must contain besides the range
+  };
+  const Case cases[] = {
+      {"17", "there is no level 17"},  {"1000", "there is no level 1000"},
+      {"-1", "there is no level -1"},  {"99999999999999999999", "there is no level 99999999999999999999"},
+      {"abc", "not 'abc'"},            {"3x", "not '3x'"},
+      {"1.5", "not '1.5'"},            {"", "not ''"},
+  };
+  for (const Case& c : cases) {
+    for (const Args& front : {Args{}, Args{"--headless", "--autoplay"}}) {
+      Args args = front;
+      args.insert(args.end(), {"--level", c.level});
+      CommandLine line = Parse(args);
+      EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError) << c.level;
+      EXPECT_NE(line.error().find("from 0 to 16"), std::string::npos) << line.error();
+      EXPECT_NE(line.error().find(c.said), std::string::npos) << line.error();
+    }
+  }
+}
+
+TEST(CommandLine, EveryLevelFromZeroToSixteenIsTaken) {
+  for (int level : {0, 9, 16}) {
+    CommandLine line = Parse({"--headless", "--level", std::to_string(level), "--autoplay"});
+    ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
+    EXPECT_EQ(line.options().play.level, level);
+    EXPECT_EQ(Parse({"--level", std::to_string(level)}).outcome(), CommandLine::Outcome::Run) << level;
+  }
+}
+
+TEST(CommandLine, OtherMistakesAreUsageErrorsThatSayWhatToGive) {
+  struct Case {
+    Args args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--level"}, "--level needs a value"},
+      {{"--headless", "--string", "RRUR", "--autoplay"}, "--string needs --bpm"},
+      {{"--string", "RRUR", "--bpm", "120"}, "headless only"},
+      {{"--headless", "--level", "3"}, "needs a tapper"},
+      {{"--headless", "--string", "RR", "--bpm", "0", "--autoplay"}, "--bpm takes a tempo from 1 to 1000"},
+      {{"--level", "2", "--string", "RR"}, "either --level or --string"},
+      {{"--headless", "--string", "RRH", "--bpm", "120", "--autoplay"}, "modifier 'H' at position 2"},
+      {{"--frames", "0"}, "--frames takes a whole number"},
+      {{"--menu", "shop"}, "'levels' or 'options'"},
+      {{"--fly"}, "unknown option '--fly'"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError) << c.said;
+    EXPECT_NE(line.error().find(c.said), std::string::npos) << line.error();
+  }
+  EXPECT_TRUE(Parse({"--fly"}).showUsageWithError());
+  EXPECT_FALSE(Parse({"--level", "17"}).showUsageWithError());
+}
+
+TEST(CommandLine, HelpListsEveryExitStatus) {
+  EXPECT_EQ(Parse({"--headless", "--help"}).outcome(), CommandLine::Outcome::ShowHelp);
+  const std::string usage = CommandLine::Usage();
+  for (const char* status : {"0 won", "3 failed", "1 error", "2 usage error", "0 to 16"})
+    EXPECT_NE(usage.find(status), std::string::npos) << status << " missing from\n" << usage;
+}
+
+TEST(CommandLine, AStringThatIsNotUtf8IsRefusedWithItsByteOffset) {
+  CommandLine line = Parse({"--headless", "--string", "RRU\xFFR", "--bpm", "120", "--autoplay"});
+  EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError);
+  EXPECT_NE(line.error().find("not valid UTF-8"), std::string::npos) << line.error();
+  EXPECT_NE(line.error().find("byte offset 3"), std::string::npos) << line.error();
+}
+
+TEST(CommandLine, TheTapsFileIsReadAndABadOneIsAUsageError) {
+  pivot::testing::ScratchFolder scratch("command_line_taps");
+  std::ofstream(scratch / "taps.txt") << "# my play\n2.0\n2.5\n";
+  CommandLine line = Parse({"--headless", "--level", "0", "--taps", (scratch / "taps.txt").string()});
+  ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
+  EXPECT_EQ(line.options().play.tapTimes, (std::vector<float>{2.0f, 2.5f}));
+
+  line = Parse({"--headless", "--level", "0", "--taps", scratch.path().string()});
+  EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError);
+  EXPECT_NE(line.error().find("is a folder"), std::string::npos) << line.error();
+}
