@@ -1,6 +1,11 @@
-// The play scene on the headless backend, tapped by the AutoPlayer, with the music plug-in silent.
-//   PlayFrame    one frame in the middle of a 1,000-tile level: dots, camera, interface and tile
-//                lighting, with and without the headless draw list (CPU time per frame)
+// The play scene, tapped by the AutoPlayer, with the music plug-in silent.
+//   PlayFrame    one frame in the middle of a level of 100, 1,000 and 10,000 tiles on the headless
+//                backend: dots, camera, interface and tile lighting, with and without the headless
+//                draw list (CPU time per frame). A frame's cost should not grow with the tiles that
+//                do nothing in it: the 10,000-tile figure stays within twice the 100-tile one.
+//   PlayFrameWindow  the same frame in an SDL window drawn with OpenGL (Mesa's llvmpipe under
+//                Xvfb when there is no GPU; an error without a display):
+//                  xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/bench/bench_play_bench
 //   WholeLevel   a level of about three minutes played to the end at 60 frames a second, with and
 //                without the draw lists (wall time per level; x_realtime = simulated seconds per
 //                wall second)
@@ -19,6 +24,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/UserData.h"
 #include "game/audio/Conductor.h"
@@ -74,20 +81,35 @@ class LevelFolder {
   fs::path path_;
 };
 
-// The play scene at level 0 of a folder, on a headless engine of its own.
+// The play scene at level 0 of a folder, on an engine of its own: headless, or in an SDL window.
 class HeadlessPlay {
  public:
   // `drawLists`: whether the headless renderer records each frame's draw list, as tests need;
   // a run that only wants the outcome (command-line play, level checks) does without.
   HeadlessPlay(const LevelFolder& folder, bool drawLists) {
-    MusicPlugin::Install(MusicPluginApi::Silent());
-    engine::EngineOptions options;
-    options.paths = {folder.path() / "data", folder.path() / "config", folder.resources(), folder.streaming()};
-    options.randomSeed = 1;
     engine::HeadlessOptions headless;
     headless.recordFrames = drawLists;
     auto platform = std::make_unique<engine::HeadlessPlatform>(headless);
     platform_ = platform.get();
+    Open(folder, std::move(platform));
+  }
+  // In a window: `platform` comes from SdlPlatform::Open.
+  HeadlessPlay(const LevelFolder& folder, std::unique_ptr<engine::SdlPlatform> platform) {
+    window_ = platform.get();
+    Open(folder, std::move(platform));
+  }
+  ~HeadlessPlay() {
+    engine_.reset();
+    MusicPlugin::Reset();
+  }
+  HeadlessPlay(const HeadlessPlay&) = delete;
+  HeadlessPlay& operator=(const HeadlessPlay&) = delete;
+
+  void Open(const LevelFolder& folder, std::unique_ptr<engine::Platform> platform) {
+    MusicPlugin::Install(MusicPluginApi::Silent());
+    engine::EngineOptions options;
+    options.paths = {folder.path() / "data", folder.path() / "config", folder.resources(), folder.streaming()};
+    options.randomSeed = 1;
     engine_ = std::make_unique<engine::Engine>(std::move(platform), options);
     UserData::LoadUserData();
     UserData::GetInstance().SetCurrentLevel(0);
@@ -96,10 +118,6 @@ class HeadlessPlay {
     RegisterMainGameScene(engine_->world(), PlaceholderMainGameContent(), scene);
     engine_->world().LoadScene(Game::kSceneName);
     Step();
-  }
-  ~HeadlessPlay() {
-    engine_.reset();
-    MusicPlugin::Reset();
   }
 
   void Step() {
@@ -126,11 +144,17 @@ class HeadlessPlay {
 
   Game& game() { return *game_; }
   engine::Engine& engine() { return *engine_; }
-  std::size_t spritesDrawn() const { return platform_->renderer().lastFrame().commands.size(); }
+  // Sprites and trails in the last frame's draw list (headless with draw lists, or the window).
+  std::size_t spritesDrawn() const {
+    if (window_) return window_->renderer()->frame().drawList().commands.size();
+    return platform_->renderer().lastFrame().commands.size();
+  }
+  int drawCalls() const { return window_ ? window_->renderer()->lastDrawCalls() : 0; }
   std::int64_t frames() const { return frames_; }
 
  private:
   engine::HeadlessPlatform* platform_ = nullptr;
+  engine::SdlPlatform* window_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
   engine::Ref<Game> game_;
   std::int64_t frames_ = 0;
@@ -143,10 +167,9 @@ class QuietLog {
   ~QuietLog() { engine::Log::SetEcho(true); }
 };
 
-void BM_PlayFrame(benchmark::State& state) {
-  QuietLog quiet;
-  LevelFolder folder(StaircaseLevel(static_cast<int>(state.range(0))));
-  HeadlessPlay play(folder, state.range(1) != 0);
+// Steps frames of a level that is being played, restarting it (outside the measured time) when
+// it ends.
+void MeasurePlayFrames(benchmark::State& state, HeadlessPlay& play) {
   if (!play.StepUntil(Game::State::Play, 600)) {
     state.SkipWithError("the level did not start");
     return;
@@ -165,9 +188,46 @@ void BM_PlayFrame(benchmark::State& state) {
   state.counters["tiles"] = play.game().World()->Count();
   state.counters["sprites_drawn"] = static_cast<double>(play.spritesDrawn());
   state.counters["components"] = static_cast<double>(play.engine().world().liveComponentCount());
+  state.counters["updating"] = static_cast<double>(play.engine().world().updatingCount());
+  state.counters["awaiting_start"] = static_cast<double>(play.engine().world().awaitingStartCount());
   state.counters["restarts"] = restarts;
 }
-BENCHMARK(BM_PlayFrame)->ArgNames({"tiles", "drawlists"})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrame(benchmark::State& state) {
+  QuietLog quiet;
+  LevelFolder folder(StaircaseLevel(static_cast<int>(state.range(0))));
+  HeadlessPlay play(folder, state.range(1) != 0);
+  MeasurePlayFrames(state, play);
+}
+BENCHMARK(BM_PlayFrame)
+    ->ArgNames({"tiles", "drawlists"})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrameWindow(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no display: run under xvfb-run for the window figure");
+    return;
+  }
+  QuietLog quiet;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::SdlPlatformOptions options;
+  options.window.vsync = false;
+  options.window.width = 540;
+  options.window.height = 960;
+  std::string error;
+  auto platform = engine::SdlPlatform::Open(options, &error);
+  if (!platform) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  LevelFolder folder(StaircaseLevel(static_cast<int>(state.range(0))));
+  HeadlessPlay play(folder, std::move(platform));
+  MeasurePlayFrames(state, play);
+  state.counters["draw_calls"] = play.drawCalls();
+}
+BENCHMARK(BM_PlayFrameWindow)->ArgName("tiles")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Tiles for a level of about `seconds` of song at 120 bpm: a straight tile takes a beat, and the
 // turns of the staircase average out to a beat as well.

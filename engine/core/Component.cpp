@@ -15,6 +15,22 @@ void Component::SetEnabled(bool enabled) {
   world().ComponentEnabledChanged(this);
 }
 
+void Component::SetReceivesUpdate(bool receives) {
+  if (receivesUpdate_ == receives) return;
+  receivesUpdate_ = receives;
+  if (node_) world().UpdateWishChanged(this);
+}
+
+void Component::SetWatchesTransform(bool watches) {
+  if (watchesTransform_ == watches) return;
+  watchesTransform_ = watches;
+  if (watches) {
+    ++node_->transformWatchers_;
+  } else {
+    --node_->transformWatchers_;
+  }
+}
+
 RoutineId Component::StartRoutine(Routine routine) {
   if (!node_->activeInHierarchy()) {
     Log::Error("StartRoutine failed: the node '" + node_->name() +

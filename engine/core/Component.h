@@ -6,7 +6,9 @@
 //              being built around it is finished, or else at the node's first activation;
 //   OnEnable   right after Awake, and whenever it is enabled again while its node is active;
 //   Start      once, in the frame after it became active and enabled, before its first Update;
-//   Update     every frame while enabled and its node is active in the hierarchy;
+//   Update     every frame while enabled and its node is active in the hierarchy (a component
+//              whose class does not override Update, or that said it has nothing to do with
+//              SetReceivesUpdate(false), costs nothing per frame);
 //   OnDisable  when disabled, when its node leaves the active hierarchy, and before OnDestroy;
 //   OnDestroy  at the end of the frame in which Destroy was asked (only if it had its Awake).
 // OnApplicationPause(true/false) is delivered when the application loses or regains focus.
@@ -14,7 +16,9 @@
 // Routines started by a component (StartRoutine) keep running while it is disabled and end when it
 // is destroyed or its node leaves the active hierarchy.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -48,7 +52,31 @@ class Component : public Object {
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
 
+  // Whether a class of component overrides Update, found from the type of &T::Update: it names
+  // Component::Update unless some class between Component and T declares its own. An override
+  // that cannot be named from Component (protected or private in T) is an override as well.
+  template <class T>
+  static constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; })
+      return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else
+      return true;
+  }
+
  protected:
+  // Whether the World calls Update on this component (true unless said otherwise). A component
+  // with nothing to do per frame until something happens (a tile until it becomes a portal)
+  // turns it off, so that thousands of them cost nothing per frame.
+  bool receivesUpdate() const { return receivesUpdate_; }
+  void SetReceivesUpdate(bool receives);
+
+  // Asks for OnTransformChanged calls: one each time the node's world matrix (or one above it)
+  // goes from up to date to out of date. A node that moves again before anyone read its matrix
+  // does not call again, so a watcher reads the matrix (node().localToWorld()) when it takes
+  // note of a move, and once when it starts watching.
+  void SetWatchesTransform(bool watches);
+  virtual void OnTransformChanged() {}
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -61,13 +89,18 @@ class Component : public Object {
   friend class World;
   friend class Node;
 
+
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;  // between a delivered OnEnable and its OnDisable
   bool pendingAwake_ = false;    // created inside a scene/template build that is not finished
-  size_t worldIndex_ = 0;        // place in the World's update list
+  bool overridesUpdate_ = true;  // the class has an Update of its own
+  bool receivesUpdate_ = true;   // SetReceivesUpdate
+  bool watchesTransform_ = false;  // SetWatchesTransform
+  size_t worldIndex_ = 0;        // place in the World's list of components
+  std::uint64_t creation_ = 0;   // order of attachment to the World; sorts its lists
 };
 
 }  // namespace engine

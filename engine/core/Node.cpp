@@ -125,7 +125,13 @@ void Node::MarkTransformDirty() {
   // A clean node always has clean ancestors, so a dirty node has only dirty descendants.
   if (worldDirty_) return;
   worldDirty_ = true;
+  if (transformWatchers_ > 0) NotifyTransformWatchers();
   for (auto& c : children_) c->MarkTransformDirty();
+}
+
+void Node::NotifyTransformWatchers() {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]->watchesTransform_) components_[i]->OnTransformChanged();
 }
 
 void Node::SetLocalPosition(Vec3 p) {
@@ -177,9 +183,10 @@ const Mat4& Node::localToWorld() const {
 
 // --- components -------------------------------------------------------------------------------
 
-void Node::Attach(std::unique_ptr<Component> component) {
+void Node::Attach(std::unique_ptr<Component> component, bool overridesUpdate) {
   Component* raw = component.get();
   raw->node_ = this;
+  raw->overridesUpdate_ = overridesUpdate;
   components_.push_back(std::move(component));
   world_->OnComponentAttached(raw);
 }

@@ -93,7 +93,7 @@ class Node final : public Object {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component));
+    Attach(std::move(component), T::template OverridesUpdate<T>());
     return raw;
   }
 
@@ -156,8 +156,9 @@ class Node final : public Object {
   friend class World;
   friend class Component;
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, bool overridesUpdate);
   void MarkTransformDirty();
+  void NotifyTransformWatchers();
   void CollectActivationChange(bool nowActive, std::vector<Node*>& changed);
   void ApplyActiveInHierarchy(bool parentActive);
   std::unique_ptr<Node> DetachChild(Node* child);
@@ -178,6 +179,7 @@ class Node final : public Object {
   mutable Mat4 worldMatrix_{};
   mutable bool worldDirty_ = true;
   mutable std::uint64_t worldVersion_ = 0;
+  std::uint32_t transformWatchers_ = 0;  // components that asked for OnTransformChanged
 };
 
 }  // namespace engine

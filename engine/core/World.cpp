@@ -62,7 +62,9 @@ void World::Guarded(Component* component, const char* callback, Fn&& fn) {
 
 void World::OnComponentAttached(Component* component) {
   component->worldIndex_ = components_.size();
+  component->creation_ = nextCreation_++;
   components_.push_back(component);
+  awaitingStart_.push_back({component->creation_, component});
   ++componentsAlive_;
   if (buildDepth_ > 0) {
     component->pendingAwake_ = true;
@@ -179,6 +181,11 @@ void World::ForgetComponent(Component* c) {
     components_[c->worldIndex_] = nullptr;
     --componentsAlive_;
   }
+  if (!c->started_) {
+    auto it = FindMember(awaitingStart_, c);
+    if (it != awaitingStart_.end()) it->component = nullptr;
+  }
+  LeaveUpdates(c);
   routines_.StopOwnedBy(c);
 }
 
@@ -232,6 +239,8 @@ void World::EndFrame() {
       if (p.life->alive) DestroyNow(p.object);
   }
   if (sceneLoadQueued_) RunSceneLoad();
+  std::erase_if(awaitingStart_, [](const Member& m) { return !m.component; });
+  std::erase_if(updating_, [](const Member& m) { return !m.component; });
   if (componentsAlive_ * 2 < components_.size()) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
@@ -349,23 +358,90 @@ void World::BeginFrame(float dt) {
   routines_.SetClock(time_.frameCount, time_.time);
 }
 
+std::vector<World::Member>::iterator World::FindMember(std::vector<Member>& list, const Component* c) {
+  auto it = std::lower_bound(list.begin(), list.end(), c->creation_,
+                             [](const Member& m, std::uint64_t creation) { return m.creation < creation; });
+  return it != list.end() && it->creation == c->creation_ ? it : list.end();
+}
+
+size_t World::awaitingStartCount() const {
+  return static_cast<size_t>(
+      std::count_if(awaitingStart_.begin(), awaitingStart_.end(), [](const Member& m) { return m.component; }));
+}
+
+size_t World::updatingCount() const {
+  return static_cast<size_t>(
+      std::count_if(updating_.begin(), updating_.end(), [](const Member& m) { return m.component; }));
+}
+
+bool World::WantsUpdate(const Component* c) const { return c->started_ && c->overridesUpdate_ && c->receivesUpdate_; }
+
+void World::JoinUpdates(Component* c) {
+  auto it = FindMember(updating_, c);
+  if (it != updating_.end()) {
+    it->component = c;  // back in the place it left
+    return;
+  }
+  auto place = std::lower_bound(updating_.begin(), updating_.end(), c->creation_,
+                                [](const Member& m, std::uint64_t creation) { return m.creation < creation; });
+  updating_.insert(place, {c->creation_, c});
+  ++updatingInserts_;
+}
+
+void World::LeaveUpdates(Component* c) {
+  auto it = FindMember(updating_, c);
+  if (it != updating_.end()) it->component = nullptr;
+}
+
+void World::UpdateWishChanged(Component* c) {
+  if (WantsUpdate(c)) {
+    JoinUpdates(c);
+  } else {
+    LeaveUpdates(c);
+  }
+}
+
+void World::RunStarts() {
+  // Start for everything that is awake, enabled and active but has not started; a component
+  // added by a Start call is considered in the same pass. Only components that have not started
+  // are visited, in the order they were made.
+  bool anyStarted = false;
+  for (size_t i = 0; i < awaitingStart_.size(); ++i) {
+    Component* c = awaitingStart_[i].component;
+    if (!c || c->started_ || !c->awoken_ || !c->enabled_ || !c->node_->activeInHierarchy()) continue;
+    c->started_ = true;
+    anyStarted = true;
+    Guarded(c, "Start", [c] { c->Start(); });
+  }
+  if (!anyStarted) return;
+  std::vector<Component*> started;
+  std::erase_if(awaitingStart_, [&started](const Member& m) {
+    if (m.component && m.component->started_) started.push_back(m.component);
+    return !m.component || m.component->started_;
+  });
+  for (Component* c : started)
+    if (WantsUpdate(c)) JoinUpdates(c);
+}
+
 void World::RunUpdates() {
   inUpdatePhase_ = true;
-  // Start for everything that is awake, enabled and active but has not started; a component
-  // added by a Start call is considered in the same pass.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && !c->started_ && c->awoken_ && c->enabled_ && c->node_->activeInHierarchy()) {
-      c->started_ = true;
-      Guarded(c, "Start", [c] { c->Start(); });
-    }
-  }
-  // Components added during the updates wait for the next frame (they have not started).
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && c->node_->activeInHierarchy())
-      Guarded(c, "Update", [c] { c->Update(); });
+  RunStarts();
+  // Every started component with an Update of its own, in the order they were made, while
+  // enabled on an active node; components added during the updates wait for the next frame
+  // (they have not started). When an Update puts a component into the list (SetReceivesUpdate),
+  // the walk goes on after the component it just called, wherever that now is.
+  size_t next = 0;
+  while (next < updating_.size()) {
+    Component* c = updating_[next++].component;
+    if (!c || !c->enabled_ || !c->node_->activeInHierarchy()) continue;
+    const std::uint64_t inserts = updatingInserts_;
+    Guarded(c, "Update", [c] { c->Update(); });
+    if (inserts == updatingInserts_) continue;
+    const std::uint64_t called = c->creation_;
+    next = static_cast<size_t>(
+        std::upper_bound(updating_.begin(), updating_.end(), called,
+                         [](std::uint64_t creation, const Member& m) { return creation < m.creation; }) -
+        updating_.begin());
   }
   inUpdatePhase_ = false;
 }

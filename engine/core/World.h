@@ -140,6 +140,10 @@ class World {
 
   // Counts for tests and benchmarks.
   size_t liveComponentCount() const;
+  // Components that have not had their Start yet, and started ones whose Update is called (when
+  // enabled on an active node): what a frame's updates walk through.
+  size_t awaitingStartCount() const;
+  size_t updatingCount() const;
   size_t pendingDestroyCount() const { return pendingDestroy_.size(); }
 
  private:
@@ -155,6 +159,11 @@ class World {
   void CallOnDisable(Component* component);
   void NodeActivationChanged(Node& node, bool nowActive);
   void ComponentEnabledChanged(Component* component);
+  void UpdateWishChanged(Component* component);
+  bool WantsUpdate(const Component* component) const;
+  void JoinUpdates(Component* component);
+  void LeaveUpdates(Component* component);
+  void RunStarts();
 
   void BeginBuild();
   void EndBuild();
@@ -171,6 +180,18 @@ class World {
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;  // creation order; null where destroyed until compacted
   size_t componentsAlive_ = 0;
+  std::uint64_t nextCreation_ = 0;
+  // A component in a list the frame walks, with its creation number, which keeps the list in
+  // creation order; the component is null where it has left (the lists are compacted at the end
+  // of the frame, so that leaving never shifts a list that is being walked).
+  struct Member {
+    std::uint64_t creation;
+    Component* component;
+  };
+  std::vector<Member> awaitingStart_;  // attached, Start not yet called
+  std::vector<Member> updating_;       // started, with an Update of their own that they want
+  std::uint64_t updatingInserts_ = 0;  // grows at each insertion into `updating_`
+  static std::vector<Member>::iterator FindMember(std::vector<Member>& list, const Component* component);
   struct PendingDestroy {
     Object* object;
     std::shared_ptr<const Lifetime> life;  // tells whether object is still there

@@ -81,6 +81,7 @@ WorldBox2D BoxCollider2D::worldBox() const {
 }
 
 void BoxCollider2D::OnEnable() {
+  SetWatchesTransform(true);
   Physics2D* physics = world().FindService<Physics2D>();
   if (!physics) {
     Log::Warning("BoxCollider2D on '" + name() +
@@ -91,7 +92,14 @@ void BoxCollider2D::OnEnable() {
   physics->Register(*this);
 }
 
-void BoxCollider2D::OnDisable() { LeavePhysics(); }
+void BoxCollider2D::OnDisable() {
+  LeavePhysics();
+  SetWatchesTransform(false);
+}
+
+void BoxCollider2D::OnTransformChanged() {
+  if (auto physics = physics_.lock()) (*physics)->NodeMoved(*this);
+}
 
 void BoxCollider2D::OnDestroy() { LeavePhysics(); }
 

@@ -51,6 +51,7 @@ class BoxCollider2D final : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnTransformChanged() override;
   void OnDestroy() override;
 
  private:

@@ -67,6 +67,13 @@ void Physics2D::ShapeChanged(BoxCollider2D& collider) {
   Place(slot);
 }
 
+void Physics2D::NodeMoved(BoxCollider2D& collider) {
+  const std::uint32_t slot = collider.slot_;
+  if (slot >= entries_.size() || entries_[slot].owner != &collider || entries_[slot].noted) return;
+  entries_[slot].noted = true;
+  moved_.push_back(slot);
+}
+
 std::uint32_t Physics2D::AllocateSlot() {
   ++liveCount_;
   if (!freeSlots_.empty()) {
@@ -138,10 +145,22 @@ bool Physics2D::FollowIfMoved(std::uint32_t slot) {
 
 void Physics2D::Sync() {
   if (world_) lastSyncFrame_ = world_->time().frameCount;
-  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+  ++syncs_;
+  // The colliders whose node said it moved follow it (and join the moving group). A slot freed
+  // since it was noted has no owner; a new collider in it is compared with its own node.
+  scratch_.swap(moved_);
+  moved_.clear();
+  for (std::uint32_t slot : scratch_) {
     Entry& entry = entries_[slot];
-    if (!entry.owner || FollowIfMoved(slot)) continue;
-    if (entry.moving && ++entry.stillSyncs >= kStillSyncsBeforeResting) {
+    entry.noted = false;
+    if (entry.owner && FollowIfMoved(slot)) entry.movedInSync = syncs_;
+  }
+  // The rest of the moving group stood still through this sync.
+  scratch_.assign(unhashed_.begin(), unhashed_.end());
+  for (std::uint32_t slot : scratch_) {
+    Entry& entry = entries_[slot];
+    if (!entry.owner || !entry.moving || entry.movedInSync == syncs_) continue;
+    if (++entry.stillSyncs >= kStillSyncsBeforeResting) {
       // Still long enough: back into the grid, where it costs nothing per query.
       entry.moving = false;
       Unplace(slot);

@@ -18,7 +18,9 @@
 //   so a moving collider is found where its node is at the moment of the query, even if it moved
 //   in the middle of the frame.
 // A resting collider is caught moving (and joins the moving group) by Sync(), which compares
-// every collider's node version; Sync runs by itself before the first query of each frame and
+// the node version of the colliders whose node said it moved (BoxCollider2D watches its node's
+// transform) and counts the still frames of the moving group: a frame's cost follows what moves,
+// not the number of colliders. Sync runs by itself before the first query of each frame and
 // may be called at any time. A query also checks the colliders of its own cell, so a resting
 // collider that left the cell is never reported where it was. A moving collider that has stood
 // still through kStillSyncsBeforeResting syncs goes back into the grid.
@@ -106,12 +108,16 @@ class Physics2D {
     CellRange cells;                  // grid cells, when hashed
     bool moving = false;
     int stillSyncs = 0;
+    bool noted = false;               // in moved_
+    std::uint64_t movedInSync = 0;    // the last Sync that found it moved
   };
 
   // Called by BoxCollider2D.
   void Register(BoxCollider2D& collider);
   void Unregister(BoxCollider2D& collider);
   void ShapeChanged(BoxCollider2D& collider);
+  // The collider's node (or one above it) moved: the next Sync looks at it.
+  void NodeMoved(BoxCollider2D& collider);
 
   std::uint32_t AllocateSlot();
   void Release(std::uint32_t slot);
@@ -136,12 +142,14 @@ class Physics2D {
   std::vector<std::uint32_t> freeSlots_;
   std::vector<std::uint32_t> unhashed_;
   std::vector<std::uint32_t> scratch_;
+  std::vector<std::uint32_t> moved_;  // slots whose node said it moved since the last Sync
   size_t liveCount_ = 0;
   std::uint64_t nextSequence_ = 0;
 
   // The world whose frames drive the automatic sync: the world of the first collider.
   const World* world_ = nullptr;
   std::int64_t lastSyncFrame_ = -1;
+  std::uint64_t syncs_ = 0;
 
   // Colliders hold a weak copy, so they can tell when this service is gone.
   std::shared_ptr<Physics2D* const> handle_;

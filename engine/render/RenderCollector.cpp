@@ -1,6 +1,7 @@
 #include "engine/render/RenderCollector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "engine/core/World.h"
@@ -32,7 +33,7 @@ void RenderCollector::Collect(World& world, DrawList& out) {
   out.camera = camera ? camera->view() : CameraView{};
 
   entries_.clear();
-  if (const RenderRegistry* registry = RenderRegistry::Find(world)) GatherVisible(*registry);
+  if (RenderRegistry* registry = RenderRegistry::Find(world)) GatherVisible(*registry, camera ? &out.camera : nullptr);
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.layer, a.order, a.creation) < std::tie(b.layer, b.order, b.creation);
   });
@@ -53,11 +54,26 @@ void RenderCollector::Collect(World& world, DrawList& out) {
   }
 }
 
-void RenderCollector::GatherVisible(const RenderRegistry& registry) {
-  for (SpriteRenderer* renderer : registry.spriteRenderers())
+WorldRect RenderCollector::ViewBounds(const CameraView& view) {
+  // The box round the view, turned by its roll.
+  const Vec2 half = view.viewSize() * 0.5f;
+  const float radians = view.roll * math::kDeg2Rad;
+  const float c = std::fabs(math::Cos(radians)), s = std::fabs(math::Sin(radians));
+  const Vec2 extent{c * half.x + s * half.y, s * half.x + c * half.y};
+  return {view.position - extent, view.position + extent};
+}
+
+void RenderCollector::GatherVisible(RenderRegistry& registry, const CameraView* view) {
+  auto take = [this](SpriteRenderer* renderer) {
     if (renderer->isActiveAndEnabled() && renderer->sprite())
-      entries_.push_back({renderer->sortingLayer(), renderer->sortingOrder(),
-                          renderer->creationIndex(), renderer, nullptr});
+      entries_.push_back({renderer->sortingLayer(), renderer->sortingOrder(), renderer->creationIndex(), renderer, nullptr});
+  };
+  if (view) {
+    // Only the sprites whose box meets the view's: the others would not put a pixel on screen.
+    registry.spriteGrid().ForEachOverlapping(ViewBounds(*view), take);
+  } else {
+    for (SpriteRenderer* renderer : registry.spriteRenderers()) take(renderer);
+  }
   for (TrailRenderer* trail : registry.trailRenderers()) {
     if (!trail->isActiveAndEnabled()) continue;
     // Sampling here, after every Update, ends the trail where its node finished the frame.

@@ -4,7 +4,10 @@
 // cost follows the number of enabled renderers, not the size of the node tree.
 //
 // Visible: enabled on a node active in the hierarchy, with a sprite (sprite renderers) or with
-// at least two points (trails). Order: sortingLayer, then sortingOrder, then creation order,
+// at least two points (trails). With a camera, a sprite is listed only when the box round its quad
+// meets the box round the camera's view (a sprite partly inside is listed; one wholly outside is
+// not), found through the registry's SpriteGrid, so a frame costs what is on screen. Without a
+// camera every visible sprite is listed. Order: sortingLayer, then sortingOrder, then creation order,
 // sprites and trails mixed. The camera: Camera::main, else the enabled camera with the greatest
 // depth (the first made among equals), else none.
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/SpriteGrid.h"
 
 namespace engine {
 
@@ -38,7 +42,9 @@ class RenderCollector {
     TrailRenderer* trail;
   };
 
-  void GatherVisible(const RenderRegistry& registry);
+  // With a view, only the sprites that may show in it; without, every one.
+  void GatherVisible(RenderRegistry& registry, const CameraView* view);
+  static WorldRect ViewBounds(const CameraView& view);
   static void FillSprite(const SpriteRenderer& renderer, DrawCommand& out);
   static void FillTrail(const TrailRenderer& renderer, int trailIndex, DrawCommand& out,
                         TrailStrip& strip);

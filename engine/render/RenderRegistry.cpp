@@ -25,6 +25,26 @@ RenderRegistry* RenderRegistry::Find(const World& world) {
   return service ? service->registry.get() : nullptr;
 }
 
+void RenderRegistry::Add(SpriteRenderer* renderer) {
+  if (spritePlaces_.count(renderer)) return;
+  spritePlaces_[renderer] = sprites_.size();
+  sprites_.push_back(renderer);
+  grid_.Add(renderer);
+}
+
+void RenderRegistry::Remove(SpriteRenderer* renderer) {
+  auto it = spritePlaces_.find(renderer);
+  if (it == spritePlaces_.end()) return;
+  const size_t place = it->second;
+  spritePlaces_.erase(it);
+  if (place + 1 != sprites_.size()) {
+    sprites_[place] = sprites_.back();
+    spritePlaces_[sprites_[place]] = place;
+  }
+  sprites_.pop_back();
+  grid_.Remove(renderer);
+}
+
 std::uint64_t RenderRegistry::NextCreationIndex() {
   static std::atomic<std::uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);

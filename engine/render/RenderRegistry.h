@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/render/SpriteGrid.h"
 
 namespace engine {
 
@@ -29,10 +32,12 @@ class RenderRegistry {
   // camera choice can fall back to creation order.
   static std::uint64_t NextCreationIndex();
 
-  void Add(SpriteRenderer* renderer) { sprites_.push_back(renderer); }
+  void Add(SpriteRenderer* renderer);
   void Add(TrailRenderer* renderer) { trails_.push_back(renderer); }
   void Add(Camera* camera) { cameras_.push_back(camera); }
-  void Remove(SpriteRenderer* renderer) { Erase(sprites_, renderer); }
+  void Remove(SpriteRenderer* renderer);
+  // A member sprite renderer moved or changed its sprite: the grid files it again.
+  void SpriteChanged(SpriteRenderer* renderer) { grid_.MarkChanged(renderer); }
   void Remove(TrailRenderer* renderer) { Erase(trails_, renderer); }
   void Remove(Camera* camera) { Erase(cameras_, camera); }
 
@@ -40,6 +45,8 @@ class RenderRegistry {
   const std::vector<SpriteRenderer*>& spriteRenderers() const { return sprites_; }
   const std::vector<TrailRenderer*>& trailRenderers() const { return trails_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
+  // The member sprite renderers by place in the world, to find those a view shows.
+  SpriteGrid& spriteGrid() { return grid_; }
 
  private:
   template <class T>
@@ -51,6 +58,8 @@ class RenderRegistry {
   }
 
   std::vector<SpriteRenderer*> sprites_;
+  std::unordered_map<const SpriteRenderer*, size_t> spritePlaces_;  // index in sprites_
+  SpriteGrid grid_;
   std::vector<TrailRenderer*> trails_;
   std::vector<Camera*> cameras_;
 };
@@ -64,6 +73,9 @@ class RegistryMembership {
   ~RegistryMembership() { Leave(); }
   RegistryMembership(const RegistryMembership&) = delete;
   RegistryMembership& operator=(const RegistryMembership&) = delete;
+
+  // The registry joined, or null.
+  std::shared_ptr<RenderRegistry> registry() const { return registry_.lock(); }
 
   void Join(World& world) {
     Leave();

@@ -25,7 +25,7 @@ class SpriteRenderer final : public Component {
   explicit SpriteRenderer(std::shared_ptr<Sprite> sprite);
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-  void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+  void SetSprite(std::shared_ptr<Sprite> sprite);
 
   Color color() const { return color_; }
   void SetColor(Color color) { color_ = color; }
@@ -57,8 +57,10 @@ class SpriteRenderer final : public Component {
   std::uint64_t creationIndex() const { return creationIndex_; }
 
  protected:
-  void OnEnable() override { membership_.Join(world()); }
-  void OnDisable() override { membership_.Leave(); }
+  // While enabled on an active node it is in the world's registry, which knows where it is.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTransformChanged() override;
 
  private:
   std::shared_ptr<Sprite> sprite_;

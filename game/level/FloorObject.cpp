@@ -9,6 +9,7 @@ namespace pivot {
 void FloorObject::SetToPortal(int level, bool /*isendofworld*/) {
   isportal = true;
   levelnumber = level;
+  SetReceivesUpdate(true);
 }
 
 void FloorObject::SetSpriteFromChar(char16_t charafter) {

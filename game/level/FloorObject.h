@@ -26,6 +26,10 @@ class FloorObject : public GameEntity {
   // Degrees the portal icon turns, clockwise on screen, every frame.
   static constexpr float kPortalSpinPerFrame = 0.5f;
 
+  // Only a portal has something to do every frame (its icon turns): the thousands of other tiles
+  // of a long level cost nothing per frame.
+  FloorObject() { SetReceivesUpdate(false); }
+
   // --- template references ------------------------------------------------------------------
   engine::Ref<engine::SpriteRenderer> m_mainRenderer;  // kept; nothing reads it
   engine::Ref<engine::SpriteRenderer> floorsprite;     // the tile; its node carries the rotation
@@ -57,7 +61,8 @@ class FloorObject : public GameEntity {
   // The two-character shape code chosen by SetSpriteFromChar; empty before.
   const std::u16string& tilecode() const { return tilecode_; }
 
-  // Marks the tile as a portal with this level number. `isendofworld` is accepted and ignored.
+  // Marks the tile as a portal with this level number; from then on its icon turns every frame.
+  // `isendofworld` is accepted and ignored.
   void SetToPortal(int level = -1, bool isendofworld = false);
   // Chooses the straight or bent piece and its rotation from (direction, charafter).
   void SetSpriteFromChar(char16_t charafter);

@@ -29,16 +29,19 @@ DotObject* MovingDot(const Game& game) {
   return pivot ? pivot->otherDot.get() : nullptr;
 }
 
+// How far from the main camera's centre a sprite's centre may be and still count as on screen:
+// the circle round the view (which may be rolled), with a tile of margin.
+float ScreenReach(const engine::Camera& camera) {
+  const float halfHeight = camera.orthographicSize();
+  const float halfWidth = halfHeight * camera.aspect();
+  return std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight) + 1.f;
+}
+
 // Whether a sprite's centre lies within the main camera's view (with a tile of margin).
-bool VisibleOnScreen(engine::World& world, const engine::SpriteRenderer& sprite) {
+bool VisibleOnScreen(const engine::Camera& camera, const engine::SpriteRenderer& sprite) {
   if (!sprite.isActiveAndEnabled()) return false;
-  auto camera = engine::Camera::main(world);
-  if (!camera) return false;
-  engine::Vec3 d = sprite.node().position() - camera->node().position();
-  const float halfHeight = camera->orthographicSize();
-  const float halfWidth = halfHeight * camera->aspect();
-  // The view may be rolled: test against the circle round it.
-  const float reach = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight) + 1.f;
+  engine::Vec3 d = sprite.node().position() - camera.node().position();
+  const float reach = ScreenReach(camera);
   return d.x * d.x + d.y * d.y <= reach * reach;
 }
 
@@ -48,6 +51,7 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   GameStateBase::Enter(entity);
   Game& game = *gameEntity;
   m_conductor = game.m_conductor;
+  m_litTiles.Clear();
   SetupCallbacks(game.Dot().get());
   SetupCallbacks(game.DotOther().get());
   if (auto ui = game.ingameUIController) m_conductor->onBeat.Join(ui.get(), &IngameUI::OnBeat);
@@ -144,14 +148,15 @@ void GameStatePlay::OnHit(DotObject* dotObj, FloorObject* floorObj) {
 
 void GameStatePlay::RelightReachedTiles() {
   Game& game = *gameEntity;
-  GameWorld& tiles = *game.World();
   // The unbroken run of lit tiles from the start; the end of the list stops it too, since once
-  // the last tile is reached every tile is lit.
-  for (int i = 0; i < tiles.Count(); ++i) {
-    auto* tile = dynamic_cast<FloorObject*>(tiles.GetObject(i).get());
-    if (!tile || !tile->flashycolor) break;
-    if (tile->floorsprite && VisibleOnScreen(game.world(), *tile->floorsprite)) tile->SetToRandomSprite();
-  }
+  // the last tile is reached every tile is lit. Of the run, those on screen take a new colour,
+  // in path order; the index finds them without walking the run.
+  m_litTiles.CatchUp(*game.World());
+  auto camera = engine::Camera::main(game.world());
+  if (!camera) return;
+  const engine::Vec3 centre = camera->node().position();
+  for (FloorObject* tile : m_litTiles.Near({centre.x, centre.y}, ScreenReach(*camera)))
+    if (tile->floorsprite && VisibleOnScreen(*camera, *tile->floorsprite)) tile->SetToRandomSprite();
 }
 
 void GameStatePlay::OnSwitch(DotObject* dot, FloorObject* floor) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "game/play/GameStateBase.h"
+#include "game/play/LitTileIndex.h"
 
 namespace pivot {
 
@@ -36,6 +37,7 @@ class GameStatePlay : public GameStateBase {
   void RelightReachedTiles();
 
   engine::Ref<Conductor> m_conductor;
+  LitTileIndex m_litTiles;  // the run of lit tiles, to find those on screen
 };
 
 }  // namespace pivot

@@ -5,7 +5,8 @@
 //
 // Supports: everything in the DrawList (camera, sprites in draw order, trails, materials and
 // effective properties) and the user interface's UiDrawList (when the World has a UiSystem).
-// Does not: rasterise, read back pixels, or cull off-screen sprites.
+// Sprites wholly outside the camera's view are not listed (see RenderCollector).
+// Does not: rasterise or read back pixels.
 
 #include <cstdint>
 
