@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CStateHome.h"
 #include "game/app/CStateInit.h"
@@ -18,6 +20,8 @@
 #include "game/scenes/ApplicationScenes.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/HomeCanvas.h"
+#include "game/ui/HomeCanvasLayout.h"
+#include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/PauseDialog.h"
@@ -62,6 +66,26 @@ class App {
     while (!done() && frames++ < limit) e.Step(1, kDt);
     return frames;
   }
+  // One finger on each control, all down in the next frame and all up in the one after: a
+  // two-finger tap releases its buttons in the same frame, in the order given.
+  void TapTogether(const std::vector<engine::Node*>& controls) {
+    const engine::Vec2 screen = e.platform().renderer().screenSize();
+    const std::int64_t frame = e.platform().frame() + 1;
+    int finger = 0;
+    for (engine::Node* control : controls) {
+      ASSERT_TRUE(control);
+      auto rect = engine::UiSystem::ScreenRectOf(*control, screen);
+      ASSERT_TRUE(rect) << control->name();
+      e.platform().TapAt(frame, {rect->x + rect->width / 2, rect->y + rect->height / 2}, finger++);
+    }
+    e.Step(2, kDt);
+  }
+  engine::Node* InGame(const std::string& path) {
+    auto game = PlayGame();
+    return game ? game->ingameUIController->node().Find(path).get() : nullptr;
+  }
+  engine::Node* OnHome(const std::string& path) { return Home() ? Home()->node().Find(path).get() : nullptr; }
+  int Saved(const char* key) { return e.engine().prefs().GetInt(key, -1); }
 
   GameTestEngine e;
 };
@@ -240,4 +264,90 @@ TEST(ApplicationShell, ThePauseDialogHoldsTheGameAndClosingItContinuesInStep) {
   app.e.Step(1, kDt);
   EXPECT_NEAR(clock.songPosition - heldAt, kDt * clock.clipData->multiplier, 0.002f);
   EXPECT_FALSE(pause->gamePaused());
+}
+
+// A two-finger tap releases two buttons in one frame. Each panel acts once, and one frame starts
+// one navigation at most: the first button released wins, whatever the pair.
+TEST(ApplicationShell, TwoButtonsReleasedInOneFrameActOnceAndTheFirstWins) {
+  namespace names = pivot::ingame_canvas;
+  const std::string next = std::string(names::kCompletedPanel) + "/" + names::kNextLevelButton;
+  const std::string completedHome = std::string(names::kCompletedPanel) + "/" + names::kCompletedHomeButton;
+  const std::string retry = std::string(names::kRetryPanel) + "/" + names::kRetryButton;
+  const std::string retryHome = std::string(names::kRetryPanel) + "/" + names::kRetryHomeButton;
+  struct Case {
+    const char* name;
+    bool win;  // the level-complete panel; else a failed attempt and the retry panel
+    std::string first, second;
+    bool endsHome;
+    int levelAfter;  // the stored current level, and the level playing when not home
+  };
+  const Case cases[] = {
+      {"next_next", true, next, next, false, 1},
+      {"home_next", true, completedHome, next, true, 0},
+      {"next_home", true, next, completedHome, false, 1},
+      {"home_retry", false, retryHome, retry, true, 0},
+      {"retry_home", false, retry, retryHome, false, 0},
+      {"retry_retry", false, retry, retry, false, 0},
+  };
+  for (const Case& c : cases) {
+    App app(std::string("shell_two_fingers_") + c.name, 0, /*autoplay=*/c.win);
+    app.Home()->OnNewGameClick();
+    app.StepUntil([&] { return app.GameIn(c.win ? Game::State::Won : Game::State::Failed); });
+    engine::Ref<IngameUI> ui = app.PlayGame()->ingameUIController;
+    engine::Ref<engine::Panel> panel = c.win ? ui->levelCompletedUI : ui->retryLevelUI;
+    app.StepUntil([&] { return panel->node().activeSelf() && panel->alpha() >= 1; }, 600);
+    ASSERT_TRUE(panel->node().activeSelf()) << c.name;
+    engine::Ref<Game> before = app.PlayGame();
+
+    engine::LogCapture log;
+    app.TapTogether({app.InGame(c.first), app.InGame(c.second)});
+    app.e.Step(30, kDt);  // the retry panel acts once it has faded out
+
+    EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.levelAfter) << c.name;
+    if (c.win && !c.endsHome) {
+      EXPECT_EQ(app.Saved(UserData::KEY_CUR_LEVEL), c.levelAfter) << c.name;
+      EXPECT_EQ(app.Saved(UserData::KEY_MAX_LEVEL), c.levelAfter) << c.name;
+    } else {
+      EXPECT_NE(app.Saved(UserData::KEY_CUR_LEVEL), 1) << c.name << ": no level was raised";
+    }
+    EXPECT_EQ(app.InState(SceneManager::State::Home), c.endsHome) << c.name;
+    EXPECT_EQ(GUIManager::Instance()->GetHomeScene().isShown(), c.endsHome) << c.name;
+    if (c.endsHome) {
+      EXPECT_EQ(app.e.world().activeSceneName(), "Empty") << c.name;
+      EXPECT_FALSE(app.PlayGame()) << c.name << ": no level plays under the home screen";
+    } else {
+      EXPECT_EQ(app.e.world().activeSceneName(), Game::kSceneName) << c.name;
+      EXPECT_FALSE(before) << c.name << ": the scene was loaded again";
+      engine::Ref<Game> after = app.PlayGame();
+      if (after && after->Data().levelData) {
+        EXPECT_EQ(after->Data().levelData->level, c.levelAfter) << c.name;
+      } else {
+        ADD_FAILURE() << c.name << ": level " << c.levelAfter << " (in the test data) is not playing";
+      }
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ignored")) << c.name;
+  }
+}
+
+TEST(ApplicationShell, TwoHomeScreenButtonsInOneFramePlayTheLevelOfTheFirst) {
+  namespace names = pivot::home_canvas;
+  const std::string newGame = std::string(names::kHomePanel) + "/" + names::kNewGameButton;
+  const std::string resume = std::string(names::kHomePanel) + "/" + names::kResumeButton;
+  struct Case {
+    const char* name;
+    std::string first, second;
+    int played;
+  };
+  const Case cases[] = {{"new_then_continue", newGame, resume, 0}, {"continue_then_new", resume, newGame, 1}};
+  for (const Case& c : cases) {
+    App app(std::string("shell_two_home_buttons_") + c.name, 1);
+    UserData::GetInstance().SetCurrentLevel(0);
+    app.TapTogether({app.OnHome(c.first), app.OnHome(c.second)});
+    EXPECT_TRUE(app.InState(SceneManager::State::Play)) << c.name;
+    EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.played) << c.name;
+    EXPECT_EQ(UserData::GetInstance().MaxLevel(), 1) << c.name;
+    ASSERT_TRUE(app.PlayGame()) << c.name;
+    ASSERT_TRUE(app.PlayGame()->Data().levelData) << c.name;
+    EXPECT_EQ(app.PlayGame()->Data().levelData->level, c.played) << c.name;
+  }
 }
