@@ -65,7 +65,9 @@ void Game::Initialize(const GameData& data) {
   } else {
     m_conductor->Mute();
   }
-  m_responsive = true;
+  // The clock may already have found that the level cannot start (a song it cannot drive, or
+  // music it refused at once): the cannot-play path turned the taps off, and they stay off.
+  m_responsive = !m_cannotPlay;
   m_countDowned = false;
   m_currentSeqID = 0;
   AnalyticsHelper::Instance(world())->LogLevelStarted(m_data.clipData->caption);
