@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
+#include "game/ui/MenuLayout.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/PauseDialog.h"
 #include "game/audio/Conductor.h"
@@ -124,14 +126,17 @@ TEST(ApplicationShell, NewGameContinueAndTheLevelListEachPlayTheirLevel) {
     std::function<void(HomeCanvas&)> click;
     int playedLevel;
     int maxAfter;
+    int currentBefore = -1;  // the stored current level when it is not the highest
   };
   const Case cases[] = {
       {"continue", 5, [](HomeCanvas& h) { h.btnResume->Click(); }, 5, 5},
+      {"continue_highest", 5, [](HomeCanvas& h) { h.btnResume->Click(); }, 5, 5, 2},
       {"new_game", 5, [](HomeCanvas& h) { h.OnNewGameClick(); }, 0, 5},
       {"list", 3, [](HomeCanvas& h) { h.levelList->SetValue(9); h.OnPlayClick(h.levelList.get()); }, 9, 9},
   };
   for (const Case& c : cases) {
     App app(std::string("shell_choice_") + c.name, c.maxLevel);
+    if (c.currentBefore >= 0) UserData::GetInstance().SetCurrentLevel(c.currentBefore);
     c.click(*app.Home());
     EXPECT_TRUE(app.InState(SceneManager::State::Play)) << c.name;
     EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.playedLevel) << c.name;
@@ -350,4 +355,92 @@ TEST(ApplicationShell, TwoHomeScreenButtonsInOneFramePlayTheLevelOfTheFirst) {
     ASSERT_TRUE(app.PlayGame()->Data().levelData) << c.name;
     EXPECT_EQ(app.PlayGame()->Data().levelData->level, c.played) << c.name;
   }
+}
+
+namespace {
+std::vector<std::string> g_musicCalls;
+
+MusicPluginApi RecordingMusic() {
+  MusicPluginApi api = MusicPluginApi::Silent();
+  api.Play = [] { g_musicCalls.push_back("Play"); };
+  api.Pause = [] { g_musicCalls.push_back("Pause"); };
+  return api;
+}
+}  // namespace
+
+// The pause dialog's home leaves a paused game for the home screen: the game is not resumed on
+// the way, not even for the moment between the dialog closing and the scene going.
+TEST(ApplicationShell, ThePauseDialogsHomeGoesHomeWithoutResumingTheGame) {
+  App app("shell_pause_home", 1);
+  app.Home()->OnNewGameClick();
+  app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 1; });
+  engine::Ref<Game> game = app.PlayGame();
+  engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+  ASSERT_TRUE(pause);
+  pause->Open();
+  app.e.Step(30, kDt);
+  g_musicCalls.clear();
+  MusicPlugin::Install(RecordingMusic());
+  bool clockRanWhenLeaving = true, statesRanWhenLeaving = true;
+  game->ingameUIController->onQuit.Join([&] {
+    clockRanWhenLeaving = game->m_conductor->isPlaying;
+    statesRanWhenLeaving = game->StateManager()->IsPlaying();
+  });
+  pause->OnHomeClicked();
+  app.StepUntil([&] { return !game; }, 120);
+  EXPECT_TRUE(app.InState(SceneManager::State::Home));
+  EXPECT_EQ(app.e.world().activeSceneName(), "Empty");
+  EXPECT_FALSE(clockRanWhenLeaving) << "the music clock was started again";
+  EXPECT_FALSE(statesRanWhenLeaving) << "the play states were started again";
+  EXPECT_EQ(std::count(g_musicCalls.begin(), g_musicCalls.end(), "Play"), 0) << "the music was resumed";
+}
+
+TEST(ApplicationShell, ThePauseDialogsContinueAndHomeInOneFrameDoWhatTheFirstSays) {
+  namespace names = pivot::ingame_canvas;
+  const std::string window = std::string(names::kPauseDialog) + "/" + MenuLayout::kWindowName + "/";
+  const std::string resume = window + names::kContinueButton;
+  const std::string home = window + names::kPauseHomeButton;
+  struct Case {
+    const char* name;
+    std::string first, second;
+    bool endsHome;
+  };
+  const Case cases[] = {{"continue_home", resume, home, false}, {"home_continue", home, resume, true}};
+  for (const Case& c : cases) {
+    App app(std::string("shell_pause_two_") + c.name, 1);
+    app.Home()->OnNewGameClick();
+    app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 1; });
+    engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+    ASSERT_TRUE(pause) << c.name;
+    pause->Open();
+    app.e.Step(30, kDt);
+    app.TapTogether({app.InGame(c.first), app.InGame(c.second)});
+    app.e.Step(30, kDt);
+    EXPECT_EQ(app.InState(SceneManager::State::Home), c.endsHome) << c.name;
+    if (!c.endsHome) {
+      ASSERT_TRUE(app.PlayGame()) << c.name;
+      EXPECT_FALSE(pause->isOpen()) << c.name;
+      EXPECT_FALSE(pause->gamePaused()) << c.name << ": the game goes on";
+    } else {
+      EXPECT_FALSE(app.PlayGame()) << c.name;
+    }
+  }
+}
+
+TEST(ApplicationShell, TwoFingersOnTheMessageBoxOkRunItsCallbackOnce) {
+  App app("shell_message_box_twice");
+  MessageBox& box = GUIManager::Instance()->GetMessageBox();
+  int oks = 0;
+  box.m_OnOk = [&oks] { ++oks; };
+  box.Show("Title", "message");
+  engine::LogCapture log;
+  box.shownCanvas()->OnOKClick();
+  box.shownCanvas()->OnOKClick();
+  EXPECT_EQ(oks, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OK is ignored"));
+  app.e.Step(1, kDt);
+  EXPECT_FALSE(box.isShown());
+  box.Show("Again", "a new showing");
+  box.shownCanvas()->OnOKClick();
+  EXPECT_EQ(oks, 2);
 }
