@@ -30,8 +30,6 @@ class DialogController : public engine::Component {
 
   // Open while the dialog's node is active.
   bool isOpen() const { return node().activeSelf(); }
-  // Whether a button of this showing has acted already.
-  bool hasActed() const { return !m_action.empty(); }
 
  protected:
   void Awake() override;

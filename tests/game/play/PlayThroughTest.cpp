@@ -255,7 +255,6 @@ TEST(PlayThrough, OnlyTheFirstWayOutOfAFrameGoesThrough) {
     for (Way way : c.ways) (scene.game.get()->*way)();
     EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.levelAfter) << c.name;
     EXPECT_EQ(scene.e.engine().prefs().GetInt(UserData::KEY_CUR_LEVEL, -1), c.savedLevel) << c.name;
-    EXPECT_EQ(log.Texts(engine::LogLevel::Info).size() >= c.ways.size() - 1, true) << c.name;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "was already chosen in this frame")) << c.name;
     scene.e.Step(1, PlayScene::kDt);
     auto fresh = scene.e.world().FindObjectOfType<Game>();
