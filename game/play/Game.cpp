@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/app/AnalyticsHelper.h"
+#include "game/app/NavigationGate.h"
 #include "game/app/UserData.h"
 #include "game/audio/Conductor.h"
 #include "game/fx/FloorFader.h"
@@ -64,7 +65,9 @@ void Game::Initialize(const GameData& data) {
   } else {
     m_conductor->Mute();
   }
-  m_responsive = true;
+  // The clock may already have found that the level cannot start (a song it cannot drive, or
+  // music it refused at once): the cannot-play path turned the taps off, and they stay off.
+  m_responsive = !m_cannotPlay;
   m_countDowned = false;
   m_currentSeqID = 0;
   AnalyticsHelper::Instance(world())->LogLevelStarted(m_data.clipData->caption);
@@ -91,22 +94,30 @@ void Game::OnConductorInitialized() {
 
 void Game::StopMusic() { m_conductor->pause(); }
 
-void Game::Restart() { world().LoadScene(kSceneName); }
+void Game::Restart() {
+  if (!NavigationGate::Begin(world(), "Retry")) return;
+  ReloadScene();
+}
 
 void Game::Quit() {
-  if (QuitHandler()) {
-    QuitHandler()();
-  } else {
+  if (!QuitHandler()) {
     engine::Log::Warning("Quit: no application shell is running to go home to; staying in the level");
+    return;
   }
+  if (!NavigationGate::Begin(world(), "Home")) return;
+  QuitHandler()();
 }
 
 void Game::nextLevel() {
+  // Asked before the level is raised: a refused second "Next level" must not skip one.
+  if (!NavigationGate::Begin(world(), "Next level")) return;
   UserData& user = UserData::GetInstance();
   user.SetCurrentLevel(user.CurrentLevel() + 1);
   user.Save();
-  Restart();
+  ReloadScene();
 }
+
+void Game::ReloadScene() { world().LoadScene(kSceneName); }
 
 void Game::CannotPlay(const std::string& why) {
   if (m_cannotPlay) return;

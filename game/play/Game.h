@@ -58,11 +58,13 @@ class Game : public engine::Component {
   void Initialize(const GameData& data);
   void OnConductorInitialized();
   void StopMusic();
+  // The three ways out are navigations: only the first one of a frame goes through, a later one
+  // in the same frame does nothing but say so in the log (see NavigationGate).
   // Loads "MainGame" again: the whole play scene is rebuilt for the current level.
   void Restart();
   // Back to the home screen through the application state machine.
   void Quit();
-  // Raises and saves the stored current level, then restarts.
+  // Raises and saves the stored current level, then loads "MainGame" again.
   void nextLevel();
 
   // The level cannot start (missing data, a malformed level string, music that cannot be
@@ -101,6 +103,8 @@ class Game : public engine::Component {
   void Awake() override;
 
  private:
+  void ReloadScene();
+
   GameData m_data;
   engine::Ref<DotObject> m_dot, m_dotOther, m_choosenDot;
   bool m_responsive = false;

@@ -9,7 +9,20 @@ void DialogController::Awake() {
   if (!anim) anim = GetComponent<engine::UiAnimator>();
 }
 
+void DialogController::OnEnable() { m_action.clear(); }
+
+bool DialogController::ClaimAction(std::string_view action) {
+  if (!m_action.empty()) {
+    engine::Log::Info(node().name() + ": " + std::string(action) + " is ignored: " + m_action +
+                      " already acted on this showing");
+    return false;
+  }
+  m_action = std::string(action);
+  return true;
+}
+
 float DialogController::Open(bool withAnimation) {
+  m_action.clear();
   float seconds = 0;
   if (withAnimation && anim && !animOpen.empty()) {
     anim->Play(animOpen);

@@ -1,6 +1,7 @@
 #include "game/ui/HomeController.h"
 
 #include "engine/core/Log.h"
+#include "game/app/NavigationGate.h"
 #include "game/app/SceneManager.h"
 #include "game/app/UserData.h"
 
@@ -46,17 +47,20 @@ void HomeController::BindActions(bool bind) {
 }
 
 void HomeController::OnNewGameClick(UICanvas*) {
+  if (!NavigationGate::Begin(World(), "New game")) return;
   UserData::GetInstance().SetCurrentLevel(0);
   Play();
 }
 
 void HomeController::OnResumeClick(UICanvas*) {
+  if (!NavigationGate::Begin(World(), "Continue")) return;
   UserData& user = UserData::GetInstance();
   user.SetCurrentLevel(user.MaxLevel());
   Play();
 }
 
 void HomeController::OnPlay(int level) {
+  if (!NavigationGate::Begin(World(), "Play level " + std::to_string(level))) return;
   UserData::GetInstance().SetCurrentLevel(level);
   Play();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // HomeController: drives the home canvas. Showing it makes the canvas, joins the controller's
 // handlers to the canvas's callbacks and shows the continue button once a level has been
-// reached; each handler sets UserData's current level and asks the application for Play.
+// reached; each handler sets UserData's current level and asks the application for Play. Each
+// is a navigation: it does nothing (the level included) when another one started in this frame.
 // Nothing here saves UserData: the play scene saves when it needs to.
 
 #include "game/ui/GUIController.h"

@@ -8,6 +8,7 @@
 #include "engine/ui/UiClipPresets.h"
 #include "engine/ui/UiRect.h"
 #include "game/ui/BackKey.h"
+#include "game/ui/LevelCompleteDialog.h"
 #include "game/ui/MenuLayout.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/ReplayDialog.h"
@@ -108,10 +109,15 @@ struct Builder {
   void Panels(engine::Node& canvas) {
     ui->levelCompletedUI = EndPanel(names::kCompletedPanel, canvas, "lbLevelCompleted", content.completedTitle);
     engine::Node& completed = ui->levelCompletedUI->node();
+    // Its buttons act once per showing.
+    engine::Ref<LevelCompleteDialog> complete = completed.AddComponent<LevelCompleteDialog>();
+    complete->ingameController = ui;
     AddButton(names::kNextLevelButton, completed, kCentre, kCentre, {0, 40}, kPanelButtonSize,
-              content.nextLevelCaption, content.accentButton, &IngameUI::OnNextLevelClick);
+              content.nextLevelCaption, content.accentButton, nullptr)
+        ->onClick.Join(complete.get(), &LevelCompleteDialog::OnNextLevelClicked);
     AddButton(names::kCompletedHomeButton, completed, kCentre, kCentre, {0, -180}, kPanelButtonSize,
-              content.homeCaption, content.button, &IngameUI::OnHomeClicked);
+              content.homeCaption, content.button, nullptr)
+        ->onClick.Join(complete.get(), &LevelCompleteDialog::OnReturnHomeClicked);
 
     ui->retryLevelUI = EndPanel(names::kRetryPanel, canvas, "lbRetryLevel", content.retryTitle);
     engine::Node& retry = ui->retryLevelUI->node();

@@ -10,6 +10,7 @@ engine::Ref<MessageboxCanvas> MessageBox::shownCanvas() const {
 
 bool MessageBox::Show() {
   GUIController::Show();
+  m_answeredCanvas = nullptr;  // a new showing, to be answered once
   if (engine::Ref<MessageboxCanvas> canvas = shownCanvas()) {
     canvas->m_OnOkClick = [this](UICanvas* sender) { OnOkClick(sender); };
   } else {
@@ -28,6 +29,13 @@ bool MessageBox::Show(const std::string& title, const std::string& message) {
 }
 
 void MessageBox::OnOkClick(UICanvas*) {
+  // Once per showing: the canvas goes at the end of the frame, and a second OK on it before
+  // then (two fingers) must not run m_OnOk again. The next Show makes a fresh canvas.
+  if (m_canvasInstance && m_canvasInstance == m_answeredCanvas) {
+    engine::Log::Info("MessageBox: OK is ignored: this box has been answered already");
+    return;
+  }
+  m_answeredCanvas = m_canvasInstance;
   if (m_OnOk) m_OnOk();
   Hide();
 }

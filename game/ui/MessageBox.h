@@ -1,6 +1,6 @@
 #pragma once
 // MessageBox: a simple box with a title, a message and OK, available to any caller through
-// GUIManager::GetMessageBox. OK runs m_OnOk (when set) and hides the box.
+// GUIManager::GetMessageBox. OK runs m_OnOk (when set) and hides the box, once per showing.
 
 #include <functional>
 #include <string>
@@ -22,6 +22,9 @@ class MessageBox : public GUIController {
   void OnOkClick(UICanvas* sender);
 
   engine::Ref<MessageboxCanvas> shownCanvas() const;
+
+ private:
+  engine::Ref<UICanvas> m_answeredCanvas;  // the shown canvas whose OK has run
 };
 
 }  // namespace pivot

@@ -36,13 +36,14 @@ float PauseDialog::Close(bool withAnimation) { return DialogController::Close(wi
 
 void PauseDialog::Toggle() {
   if (isOpen()) {
-    Close(true);
+    if (ClaimAction("Close")) Close(true);
   } else {
     Open(true);
   }
 }
 
 void PauseDialog::OnHomeClicked() {
+  if (!ClaimAction("Home")) return;
   m_resumeWhenClosed = false;
   const float seconds = Close(true);
   engine::Ref<IngameUI> ui = ingameController;

@@ -15,7 +15,12 @@ void ReplayDialog::CloseThen(void (IngameUI::*action)()) {
       seconds);
 }
 
-void ReplayDialog::OnRetryClicked() { CloseThen(&IngameUI::Retry); }
-void ReplayDialog::OnReturnHomeClicked() { CloseThen(&IngameUI::ReturnHome); }
+void ReplayDialog::OnRetryClicked() {
+  if (ClaimAction("Retry")) CloseThen(&IngameUI::Retry);
+}
+
+void ReplayDialog::OnReturnHomeClicked() {
+  if (ClaimAction("Home")) CloseThen(&IngameUI::ReturnHome);
+}
 
 }  // namespace pivot

@@ -10,6 +10,10 @@ void SwitchesDialog::RefreshTogglesState() {
   if (tglSound) tglSound->SetIsOnWithoutNotify(user.IsSoundOn(), true);
 }
 
+void SwitchesDialog::OnCloseButtonClicked() {
+  if (ClaimAction("Close")) Close(true);
+}
+
 void SwitchesDialog::BindToggles() {
   engine::Ref<SwitchesDialog> self(this);
   if (tglMusic)

@@ -17,13 +17,17 @@ class SwitchesDialog : public DialogController {
   // Bound to the switches: each passes the switch's current on-state on.
   virtual void OnMusicToggleClicked() = 0;
   virtual void OnSoundToggleClicked() = 0;
-  void OnCloseButtonClicked() { Close(true); }
+  // Closes with animation, once per showing.
+  void OnCloseButtonClicked();
 
   // Joins the two handlers to the switches' changes (the layout calls it once).
   void BindToggles();
 
  protected:
-  void OnEnable() override { RefreshTogglesState(); }
+  void OnEnable() override {
+    DialogController::OnEnable();
+    RefreshTogglesState();
+  }
 };
 
 }  // namespace pivot

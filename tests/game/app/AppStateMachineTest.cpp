@@ -53,6 +53,28 @@ TEST(AppStateMachine, OnlyTheCurrentStateIsEnabledAndEachChangeIsRecorded) {
   EXPECT_EQ(m.sm->currentStateComp, m.states[1]);
 }
 
+// A state that is left stops being the current state's component first: its Exit already sees it
+// disabled, and the next state is entered enabled.
+TEST(AppStateMachine, TheLeftStateIsDisabledBeforeItsExitRunsAndTheNextEnabledBeforeItsEnter) {
+  engine::World world;
+  engine::Ref<engine::Node> node = world.CreateNode("StateMachine");
+  engine::Ref<StateMachine> sm = node->AddComponent<StateMachine>(node);
+  std::vector<std::string> seen;
+  engine::Ref<BasicCState> a, b;
+  auto enabledText = [](const engine::Ref<BasicCState>& s) { return s->enabled() ? "enabled" : "disabled"; };
+  a = sm->AddState(
+      Screen::A, [&](engine::Ref<engine::Node>) { seen.push_back(std::string("enter A ") + enabledText(a)); },
+      [&](engine::Ref<engine::Node>) { seen.push_back(std::string("exit A ") + enabledText(a)); }, nullptr);
+  b = sm->AddState(
+      Screen::B, [&](engine::Ref<engine::Node>) { seen.push_back(std::string("enter B ") + enabledText(b)); },
+      [&](engine::Ref<engine::Node>) { seen.push_back(std::string("exit B ") + enabledText(b)); }, nullptr);
+  sm->ChangeState(Screen::A);
+  sm->ChangeState(Screen::B);
+  sm->ChangeState(Screen::A);
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter A enabled", "exit A disabled", "enter B enabled",
+                                            "exit B disabled", "enter A enabled"}));
+}
+
 TEST(AppStateMachine, AskingForTheCurrentStateDoesNothing) {
   Machine m;
   m.sm->ChangeState(Screen::A);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CStateHome.h"
 #include "game/app/CStateInit.h"
@@ -18,7 +21,10 @@
 #include "game/scenes/ApplicationScenes.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/HomeCanvas.h"
+#include "game/ui/HomeCanvasLayout.h"
+#include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
+#include "game/ui/MenuLayout.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/PauseDialog.h"
 #include "game/audio/Conductor.h"
@@ -62,6 +68,26 @@ class App {
     while (!done() && frames++ < limit) e.Step(1, kDt);
     return frames;
   }
+  // One finger on each control, all down in the next frame and all up in the one after: a
+  // two-finger tap releases its buttons in the same frame, in the order given.
+  void TapTogether(const std::vector<engine::Node*>& controls) {
+    const engine::Vec2 screen = e.platform().renderer().screenSize();
+    const std::int64_t frame = e.platform().frame() + 1;
+    int finger = 0;
+    for (engine::Node* control : controls) {
+      ASSERT_TRUE(control);
+      auto rect = engine::UiSystem::ScreenRectOf(*control, screen);
+      ASSERT_TRUE(rect) << control->name();
+      e.platform().TapAt(frame, {rect->x + rect->width / 2, rect->y + rect->height / 2}, finger++);
+    }
+    e.Step(2, kDt);
+  }
+  engine::Node* InGame(const std::string& path) {
+    auto game = PlayGame();
+    return game ? game->ingameUIController->node().Find(path).get() : nullptr;
+  }
+  engine::Node* OnHome(const std::string& path) { return Home() ? Home()->node().Find(path).get() : nullptr; }
+  int Saved(const char* key) { return e.engine().prefs().GetInt(key, -1); }
 
   GameTestEngine e;
 };
@@ -100,14 +126,17 @@ TEST(ApplicationShell, NewGameContinueAndTheLevelListEachPlayTheirLevel) {
     std::function<void(HomeCanvas&)> click;
     int playedLevel;
     int maxAfter;
+    int currentBefore = -1;  // the stored current level when it is not the highest
   };
   const Case cases[] = {
       {"continue", 5, [](HomeCanvas& h) { h.btnResume->Click(); }, 5, 5},
+      {"continue_highest", 5, [](HomeCanvas& h) { h.btnResume->Click(); }, 5, 5, 2},
       {"new_game", 5, [](HomeCanvas& h) { h.OnNewGameClick(); }, 0, 5},
       {"list", 3, [](HomeCanvas& h) { h.levelList->SetValue(9); h.OnPlayClick(h.levelList.get()); }, 9, 9},
   };
   for (const Case& c : cases) {
     App app(std::string("shell_choice_") + c.name, c.maxLevel);
+    if (c.currentBefore >= 0) UserData::GetInstance().SetCurrentLevel(c.currentBefore);
     c.click(*app.Home());
     EXPECT_TRUE(app.InState(SceneManager::State::Play)) << c.name;
     EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.playedLevel) << c.name;
@@ -240,4 +269,178 @@ TEST(ApplicationShell, ThePauseDialogHoldsTheGameAndClosingItContinuesInStep) {
   app.e.Step(1, kDt);
   EXPECT_NEAR(clock.songPosition - heldAt, kDt * clock.clipData->multiplier, 0.002f);
   EXPECT_FALSE(pause->gamePaused());
+}
+
+// A two-finger tap releases two buttons in one frame. Each panel acts once, and one frame starts
+// one navigation at most: the first button released wins, whatever the pair.
+TEST(ApplicationShell, TwoButtonsReleasedInOneFrameActOnceAndTheFirstWins) {
+  namespace names = pivot::ingame_canvas;
+  const std::string next = std::string(names::kCompletedPanel) + "/" + names::kNextLevelButton;
+  const std::string completedHome = std::string(names::kCompletedPanel) + "/" + names::kCompletedHomeButton;
+  const std::string retry = std::string(names::kRetryPanel) + "/" + names::kRetryButton;
+  const std::string retryHome = std::string(names::kRetryPanel) + "/" + names::kRetryHomeButton;
+  struct Case {
+    const char* name;
+    bool win;  // the level-complete panel; else a failed attempt and the retry panel
+    std::string first, second;
+    bool endsHome;
+    int levelAfter;  // the stored current level, and the level playing when not home
+  };
+  const Case cases[] = {
+      {"next_next", true, next, next, false, 1},
+      {"home_next", true, completedHome, next, true, 0},
+      {"next_home", true, next, completedHome, false, 1},
+      {"home_retry", false, retryHome, retry, true, 0},
+      {"retry_home", false, retry, retryHome, false, 0},
+      {"retry_retry", false, retry, retry, false, 0},
+  };
+  for (const Case& c : cases) {
+    App app(std::string("shell_two_fingers_") + c.name, 0, /*autoplay=*/c.win);
+    app.Home()->OnNewGameClick();
+    app.StepUntil([&] { return app.GameIn(c.win ? Game::State::Won : Game::State::Failed); });
+    engine::Ref<IngameUI> ui = app.PlayGame()->ingameUIController;
+    engine::Ref<engine::Panel> panel = c.win ? ui->levelCompletedUI : ui->retryLevelUI;
+    app.StepUntil([&] { return panel->node().activeSelf() && panel->alpha() >= 1; }, 600);
+    ASSERT_TRUE(panel->node().activeSelf()) << c.name;
+    engine::Ref<Game> before = app.PlayGame();
+
+    engine::LogCapture log;
+    app.TapTogether({app.InGame(c.first), app.InGame(c.second)});
+    app.e.Step(30, kDt);  // the retry panel acts once it has faded out
+
+    EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.levelAfter) << c.name;
+    if (c.win && !c.endsHome) {
+      EXPECT_EQ(app.Saved(UserData::KEY_CUR_LEVEL), c.levelAfter) << c.name;
+      EXPECT_EQ(app.Saved(UserData::KEY_MAX_LEVEL), c.levelAfter) << c.name;
+    } else {
+      EXPECT_NE(app.Saved(UserData::KEY_CUR_LEVEL), 1) << c.name << ": no level was raised";
+    }
+    EXPECT_EQ(app.InState(SceneManager::State::Home), c.endsHome) << c.name;
+    EXPECT_EQ(GUIManager::Instance()->GetHomeScene().isShown(), c.endsHome) << c.name;
+    if (c.endsHome) {
+      EXPECT_EQ(app.e.world().activeSceneName(), "Empty") << c.name;
+      EXPECT_FALSE(app.PlayGame()) << c.name << ": no level plays under the home screen";
+    } else {
+      EXPECT_EQ(app.e.world().activeSceneName(), Game::kSceneName) << c.name;
+      EXPECT_FALSE(before) << c.name << ": the scene was loaded again";
+      engine::Ref<Game> after = app.PlayGame();
+      if (after && after->Data().levelData) {
+        EXPECT_EQ(after->Data().levelData->level, c.levelAfter) << c.name;
+      } else {
+        ADD_FAILURE() << c.name << ": level " << c.levelAfter << " (in the test data) is not playing";
+      }
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ignored")) << c.name;
+  }
+}
+
+TEST(ApplicationShell, TwoHomeScreenButtonsInOneFramePlayTheLevelOfTheFirst) {
+  namespace names = pivot::home_canvas;
+  const std::string newGame = std::string(names::kHomePanel) + "/" + names::kNewGameButton;
+  const std::string resume = std::string(names::kHomePanel) + "/" + names::kResumeButton;
+  struct Case {
+    const char* name;
+    std::string first, second;
+    int played;
+  };
+  const Case cases[] = {{"new_then_continue", newGame, resume, 0}, {"continue_then_new", resume, newGame, 1}};
+  for (const Case& c : cases) {
+    App app(std::string("shell_two_home_buttons_") + c.name, 1);
+    UserData::GetInstance().SetCurrentLevel(0);
+    app.TapTogether({app.OnHome(c.first), app.OnHome(c.second)});
+    EXPECT_TRUE(app.InState(SceneManager::State::Play)) << c.name;
+    EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.played) << c.name;
+    EXPECT_EQ(UserData::GetInstance().MaxLevel(), 1) << c.name;
+    ASSERT_TRUE(app.PlayGame()) << c.name;
+    ASSERT_TRUE(app.PlayGame()->Data().levelData) << c.name;
+    EXPECT_EQ(app.PlayGame()->Data().levelData->level, c.played) << c.name;
+  }
+}
+
+namespace {
+std::vector<std::string> g_musicCalls;
+
+MusicPluginApi RecordingMusic() {
+  MusicPluginApi api = MusicPluginApi::Silent();
+  api.Play = [] { g_musicCalls.push_back("Play"); };
+  api.Pause = [] { g_musicCalls.push_back("Pause"); };
+  return api;
+}
+}  // namespace
+
+// The pause dialog's home leaves a paused game for the home screen: the game is not resumed on
+// the way, not even for the moment between the dialog closing and the scene going.
+TEST(ApplicationShell, ThePauseDialogsHomeGoesHomeWithoutResumingTheGame) {
+  App app("shell_pause_home", 1);
+  app.Home()->OnNewGameClick();
+  app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 1; });
+  engine::Ref<Game> game = app.PlayGame();
+  engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+  ASSERT_TRUE(pause);
+  pause->Open();
+  app.e.Step(30, kDt);
+  g_musicCalls.clear();
+  MusicPlugin::Install(RecordingMusic());
+  bool clockRanWhenLeaving = true, statesRanWhenLeaving = true;
+  game->ingameUIController->onQuit.Join([&] {
+    clockRanWhenLeaving = game->m_conductor->isPlaying;
+    statesRanWhenLeaving = game->StateManager()->IsPlaying();
+  });
+  pause->OnHomeClicked();
+  app.StepUntil([&] { return !game; }, 120);
+  EXPECT_TRUE(app.InState(SceneManager::State::Home));
+  EXPECT_EQ(app.e.world().activeSceneName(), "Empty");
+  EXPECT_FALSE(clockRanWhenLeaving) << "the music clock was started again";
+  EXPECT_FALSE(statesRanWhenLeaving) << "the play states were started again";
+  EXPECT_EQ(std::count(g_musicCalls.begin(), g_musicCalls.end(), "Play"), 0) << "the music was resumed";
+}
+
+TEST(ApplicationShell, ThePauseDialogsContinueAndHomeInOneFrameDoWhatTheFirstSays) {
+  namespace names = pivot::ingame_canvas;
+  const std::string window = std::string(names::kPauseDialog) + "/" + MenuLayout::kWindowName + "/";
+  const std::string resume = window + names::kContinueButton;
+  const std::string home = window + names::kPauseHomeButton;
+  struct Case {
+    const char* name;
+    std::string first, second;
+    bool endsHome;
+  };
+  const Case cases[] = {{"continue_home", resume, home, false}, {"home_continue", home, resume, true}};
+  for (const Case& c : cases) {
+    App app(std::string("shell_pause_two_") + c.name, 1);
+    app.Home()->OnNewGameClick();
+    app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 1; });
+    engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+    ASSERT_TRUE(pause) << c.name;
+    pause->Open();
+    app.e.Step(30, kDt);
+    app.TapTogether({app.InGame(c.first), app.InGame(c.second)});
+    app.e.Step(30, kDt);
+    EXPECT_EQ(app.InState(SceneManager::State::Home), c.endsHome) << c.name;
+    if (!c.endsHome) {
+      ASSERT_TRUE(app.PlayGame()) << c.name;
+      EXPECT_FALSE(pause->isOpen()) << c.name;
+      EXPECT_FALSE(pause->gamePaused()) << c.name << ": the game goes on";
+    } else {
+      EXPECT_FALSE(app.PlayGame()) << c.name;
+    }
+  }
+}
+
+TEST(ApplicationShell, TwoFingersOnTheMessageBoxOkRunItsCallbackOnce) {
+  App app("shell_message_box_twice");
+  MessageBox& box = GUIManager::Instance()->GetMessageBox();
+  int oks = 0;
+  box.m_OnOk = [&oks] { ++oks; };
+  box.Show("Title", "message");
+  engine::LogCapture log;
+  box.shownCanvas()->OnOKClick();
+  box.shownCanvas()->OnOKClick();
+  EXPECT_EQ(oks, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "OK is ignored"));
+  app.e.Step(1, kDt);
+  EXPECT_FALSE(box.isShown());
+  box.Show("Again", "a new showing");
+  box.shownCanvas()->OnOKClick();
+  EXPECT_EQ(oks, 2);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -79,6 +81,21 @@ TEST(Blinking, RampsTwiceAndEndsFullyOpaqueThenCallsBack) {
   EXPECT_LT(lowest, 0.2f);  // the second ramp started again from near 0
   EXPECT_EQ(callbacks, 1);
   EXPECT_EQ(sprite->color(), (Color{1, 0, 0, 1}));
+}
+
+// The failed state zooms out from the blink's callback: by then the dot is fully opaque, and the
+// callback comes exactly once, in the frame the blink ends.
+TEST(Blinking, TheCallbackComesAfterTheLastOpacityIsSet) {
+  GameTestEngine e("fx_blink_callback_order");
+  auto sprite = SpriteNode(e.world(), "Dot");
+  sprite->SetColor({0, 1, 0, 0.3f});
+  auto blink = e.world().CreateNode("Effects")->AddComponent<Blinking>();
+  e.Step(1, 0.1f);
+  std::vector<Color> seenByCallback;
+  blink->play(&sprite->node(), [&](Effect*) { seenByCallback.push_back(sprite->color()); }, {});
+  for (int i = 0; i < 20; ++i) e.Step(1, 0.1f);
+  ASSERT_EQ(seenByCallback.size(), 1u);
+  EXPECT_EQ(seenByCallback[0], (Color{0, 1, 0, 1})) << "the callback saw the blink's last opacity already set";
 }
 
 TEST(SpriteShininess, ShinesInItsColourThenRestoresShaderAndColourAfterTheCallback) {

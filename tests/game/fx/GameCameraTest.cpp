@@ -120,6 +120,22 @@ TEST(GameCamera, ARollChangeHalfDoneStartsTheNextFromTheCurrentRollAndSumsTheTar
   EXPECT_NEAR(rig.camera->camera->view().roll, 180.f, 1e-3f) << "what is drawn rolls too";
 }
 
+// The roll sets only the z angle: a tilt that the scene gave the camera's node about x and y
+// stays, at every step of the roll and after it.
+TEST(GameCamera, TheRollKeepsTheNodesOwnXAndYAngles) {
+  CameraRig rig("camera_roll_keeps_tilt");
+  rig.camera->node().SetLocalEulerAngles({12, -7, 0});
+  rig.camera->RotateSmooth(90);
+  for (int step = 0; step < 12; ++step) {
+    rig.e.Step(1, kDt);
+    const Vec3 angles = rig.camera->node().localEulerAngles();
+    EXPECT_NEAR(angles.x, 12.f, 1e-3f) << "step " << step;
+    EXPECT_NEAR(angles.y, -7.f, 1e-3f) << "step " << step;
+    EXPECT_NEAR(angles.z, rig.camera->rot, 1e-3f) << "step " << step;
+  }
+  EXPECT_EQ(rig.camera->rot, 90.f);
+}
+
 TEST(GameCamera, ZoomOutRightAfterAPulseGrowsFromThePulseStartToOneHundredInTenSeconds) {
   CameraRig rig("camera_zoom_out");
   rig.camera->Pulse();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
@@ -19,6 +20,7 @@
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
 #include "tests/game/GameTestEngine.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
 using gametest::GameTestEngine;
@@ -40,7 +42,9 @@ std::filesystem::path TestResources() { return std::filesystem::path(PIVOT_SOURC
 // A play scene on the headless backend, at a test level, with a tapper.
 class PlayScene {
  public:
-  PlayScene(const std::string& name, int level, MainGameOptions options) : e(name, TestResources()) {
+  PlayScene(const std::string& name, int level, MainGameOptions options,
+            const std::filesystem::path& resources = TestResources())
+      : e(name, resources) {
     g_music.clear();
     MusicPlugin::Install(RecordingMusic());
     for (const char* song : {"bgm11", "bgm12", "bgm13"}) e.AddStreamingAsset(std::string("bgm/") + song + ".mp3", "mp3");
@@ -157,6 +161,42 @@ TEST(PlayThrough, ALevelThatCannotStartSaysSoAndOffersTheWayHome) {
   }
 }
 
+// The music clock can refuse a song while the level is being set up, before the set-up has
+// finished: the level then cannot start, and it must not take taps either.
+TEST(PlayThrough, ALevelWhoseSongIsRefusedDuringSetUpTakesNoTaps) {
+  struct Case {
+    const char* name;
+    const char* clip;  // the song data of level 13
+  };
+  const Case cases[] = {
+      {"no_tempo", R"({"type": "ClipData", "clipname": "bgm11", "caption": "No Tempo", "levelData": "RRU", "bpm": 0,
+                      "multiplier": 1})"},
+      {"no_speed", R"({"type": "ClipData", "clipname": "bgm11", "caption": "No Speed", "levelData": "RRU",
+                      "bpm": 120, "multiplier": 0})"},
+      {"outside_path", R"({"type": "ClipData", "clipname": "../../outside", "caption": "Outside",
+                          "levelData": "RRU", "bpm": 120, "multiplier": 1})"},
+  };
+  for (const Case& c : cases) {
+    pivot::testing::ScratchFolder scratch("refused_song");
+    const std::filesystem::path resources = scratch.path() / "resources";
+    std::filesystem::copy(TestResources(), resources, std::filesystem::copy_options::recursive);
+    std::ofstream(resources / "levels/13.json")
+        << R"({"type": "LevelDataMaster", "level": 13, "clipName": "clips/refused", "spriteDot": "sprites/dot",
+              "spriteDotOther": "sprites/dot_other", "isReview": false})";
+    std::ofstream(resources / "clips/refused.json") << c.clip;
+    MainGameOptions options;
+    options.autoplay = true;  // taps at every ideal moment, were the level to take them
+    PlayScene scene(std::string("play_refused_") + c.name, 13, options, resources);
+    ASSERT_TRUE(scene.game) << c.name;
+    EXPECT_TRUE(scene.game->cannotPlay()) << c.name;
+    EXPECT_FALSE(scene.game->Responsive()) << c.name;
+    scene.e.Step(240, PlayScene::kDt);
+    EXPECT_FALSE(scene.game->Responsive()) << c.name;
+    EXPECT_FALSE(scene.game->isalive) << c.name;
+    EXPECT_TRUE(scene.InState(Game::State::Init)) << c.name;
+  }
+}
+
 TEST(PlayThrough, AnApplicationPauseKeepsTheDotsAndTheSongTogether) {
   MainGameOptions options;
   options.autoplay = true;
@@ -190,4 +230,38 @@ TEST(PlayThrough, ADamageAfterAPortalSetWonStillEndsTheAttemptInWonThroughFailed
   EXPECT_EQ(g_music.front(), "Pause");  // the music stopped
   play->OnDamage(scene.game->ChoosenDot().get());  // a second one changes nothing
   EXPECT_TRUE(scene.InState(Game::State::Won));
+}
+
+// The play scene's three ways out are navigations: the first one of a frame goes through, the
+// others in the same frame are refused before they change anything, and the next frame may
+// navigate again.
+TEST(PlayThrough, OnlyTheFirstWayOutOfAFrameGoesThrough) {
+  using Way = void (Game::*)();
+  struct Case {
+    const char* name;
+    std::vector<Way> ways;
+    int levelAfter;
+    int savedLevel;  // -1: nothing saved
+  };
+  const Case cases[] = {
+      {"next_next", {&Game::nextLevel, &Game::nextLevel}, 1, 1},
+      {"next_retry", {&Game::nextLevel, &Game::Restart}, 1, 1},
+      {"retry_next", {&Game::Restart, &Game::nextLevel}, 0, -1},
+      {"retry_next_next", {&Game::Restart, &Game::nextLevel, &Game::nextLevel}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    PlayScene scene(std::string("play_one_way_") + c.name, 0, {});
+    engine::LogCapture log;
+    for (Way way : c.ways) (scene.game.get()->*way)();
+    EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.levelAfter) << c.name;
+    EXPECT_EQ(scene.e.engine().prefs().GetInt(UserData::KEY_CUR_LEVEL, -1), c.savedLevel) << c.name;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "was already chosen in this frame")) << c.name;
+    scene.e.Step(1, PlayScene::kDt);
+    auto fresh = scene.e.world().FindObjectOfType<Game>();
+    ASSERT_TRUE(fresh && fresh->Data().levelData) << c.name;
+    EXPECT_EQ(fresh->Data().levelData->level, c.levelAfter) << c.name;
+    fresh->nextLevel();  // a later frame: allowed again
+    EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.levelAfter + 1) << c.name;
+    scene.e.Step(1, PlayScene::kDt);
+  }
 }

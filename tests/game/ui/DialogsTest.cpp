@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiClipPresets.h"
 #include "game/app/UserData.h"
 #include "game/ui/IngameUI.h"
+#include "game/ui/LevelCompleteDialog.h"
 #include "game/ui/MessageBoxDialog.h"
 #include "game/ui/OptionDialog.h"
 #include "game/ui/ReplayDialog.h"
@@ -150,4 +154,81 @@ TEST(Dialogs, WithoutAClosingClipTheRetryActsAtOnce) {
   rig.dialog->animClose.clear();
   rig.dialog->OnRetryClicked();
   EXPECT_EQ(retries, 1);
+}
+
+// Two fingers on a dialog's buttons, or a second tap while it closes: only the first button of a
+// showing acts. Opening it again, or showing its node again, is a new showing.
+TEST(Dialogs, EachShowingActsOnceWhateverIsTappedAfterTheFirstButton) {
+  DialogRig<ReplayDialog> rig("dialog_act_once", 0.2f, 0.3f);
+  engine::Ref<IngameUI> ui = rig.e.world().CreateNode("Ingame")->AddComponent<IngameUI>();
+  rig.dialog->ingameController = ui;
+  std::vector<std::string> acted;
+  ui->onRetry.Join([&] { acted.push_back("retry"); });
+  ui->onQuit.Join([&] { acted.push_back("home"); });
+
+  rig.dialog->Open();
+  engine::LogCapture log;
+  rig.dialog->OnRetryClicked();
+  rig.dialog->OnReturnHomeClicked();
+  rig.dialog->OnRetryClicked();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Home is ignored: Retry already acted"));
+  rig.e.Step(2, kDt);
+  rig.dialog->OnReturnHomeClicked();  // during the closing clip
+  rig.e.Step(6, kDt);
+  EXPECT_EQ(acted, std::vector<std::string>{"retry"});
+  EXPECT_FALSE(rig.node->activeSelf());
+
+  rig.dialog->Open();  // a new showing
+  rig.dialog->OnReturnHomeClicked();
+  rig.e.Step(6, kDt);
+  rig.node->SetActive(true);  // shown again by its node, as the retry panel is faded in
+  rig.dialog->OnRetryClicked();
+  rig.e.Step(6, kDt);
+  EXPECT_EQ(acted, (std::vector<std::string>{"retry", "home", "retry"}));
+}
+
+TEST(Dialogs, TheLevelCompletePanelActsAtOnceAndOncePerShowing) {
+  struct Case {
+    const char* name;
+    std::vector<void (LevelCompleteDialog::*)()> taps;
+    std::vector<std::string> acted;
+  };
+  const Case cases[] = {
+      {"next_next", {&LevelCompleteDialog::OnNextLevelClicked, &LevelCompleteDialog::OnNextLevelClicked}, {"next"}},
+      {"next_home", {&LevelCompleteDialog::OnNextLevelClicked, &LevelCompleteDialog::OnReturnHomeClicked}, {"next"}},
+      {"home_next", {&LevelCompleteDialog::OnReturnHomeClicked, &LevelCompleteDialog::OnNextLevelClicked}, {"home"}},
+  };
+  for (const Case& c : cases) {
+    DialogRig<LevelCompleteDialog> rig(std::string("dialog_complete_") + c.name);
+    engine::Ref<IngameUI> ui = rig.e.world().CreateNode("Ingame")->AddComponent<IngameUI>();
+    rig.dialog->ingameController = ui;
+    std::vector<std::string> acted;
+    ui->onNextLevel.Join([&] { acted.push_back("next"); });
+    ui->onQuit.Join([&] { acted.push_back("home"); });
+    rig.node->SetActive(true);
+    for (auto tap : c.taps) (rig.dialog.get()->*tap)();
+    EXPECT_EQ(acted, c.acted) << c.name << ": at once, and once";
+    rig.node->SetActive(false);
+    rig.node->SetActive(true);
+    rig.dialog->OnNextLevelClicked();
+    EXPECT_EQ(acted.size(), c.acted.size() + 1) << c.name << ": a new showing acts again";
+  }
+}
+
+TEST(Dialogs, TheCloseButtonClosesOncePerShowing) {
+  DialogRig<OptionDialog> rig("dialog_close_once");
+  rig.dialog->Open();
+  rig.e.Step(3, kDt);
+  rig.dialog->OnCloseButtonClicked();
+  rig.e.Step(2, kDt);
+  rig.animator->Play("open");  // something else animates the dialog meanwhile
+  engine::LogCapture log;
+  rig.dialog->OnCloseButtonClicked();
+  EXPECT_TRUE(rig.animator->IsPlaying("open")) << "the second close did not start the clip again";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Close is ignored"));
+  rig.e.Step(3, kDt);
+  EXPECT_FALSE(rig.node->activeSelf());
+  rig.dialog->Open();
+  rig.dialog->OnCloseButtonClicked();
+  EXPECT_TRUE(rig.animator->IsPlaying("close")) << "a new showing closes again";
 }
