@@ -33,6 +33,9 @@ World::~World() {
   // Everything goes through the normal destruction path, so OnDisable/OnDestroy run while the
   // services they may use still exist.
   try {
+    // A scene load still queued (or asked for by an OnDestroy now) would build a whole scene while
+    // the world goes away, its components registering with services that die right after.
+    shuttingDown_ = true;
     for (auto& r : roots_) Destroy(r.get());
     EndFrame();
   } catch (...) {
@@ -238,7 +241,7 @@ void World::EndFrame() {
     for (auto& p : batch)
       if (p.life->alive) DestroyNow(p.object);
   }
-  if (sceneLoadQueued_) RunSceneLoad();
+  if (sceneLoadQueued_ && !shuttingDown_) RunSceneLoad();
   std::erase_if(awaitingStart_, [](const Member& m) { return !m.component; });
   std::erase_if(updating_, [](const Member& m) { return !m.component; });
   if (componentsAlive_ * 2 < components_.size()) {

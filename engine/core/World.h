@@ -204,6 +204,7 @@ class World {
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::string activeScene_;
   std::string pendingScene_;
+  bool shuttingDown_ = false;
   bool sceneLoadQueued_ = false;
   int sceneLoads_ = 0;
 

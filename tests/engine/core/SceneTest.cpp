@@ -181,3 +181,14 @@ TEST(Templates, InstantiatingUnderAnInactiveParentDefersAwake) {
   hidden->SetActive(true);
   EXPECT_EQ(j, (Journal{"t.Awake", "t.OnEnable"}));
 }
+
+TEST(Scenes, AWorldGoingAwayBuildsNoSceneThatWasStillQueued) {
+  bool built = false;
+  {
+    World world;
+    world.RegisterScene("Late", [&built](World&) { built = true; });
+    world.CreateNode("Root");
+    world.LoadScene("Late");
+  }
+  EXPECT_FALSE(built);
+}
