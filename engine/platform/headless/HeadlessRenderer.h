@@ -4,12 +4,15 @@
 // on what would have been drawn.
 //
 // Supports: everything in the DrawList (camera, sprites in draw order, trails, materials and
-// effective properties) and the user interface's UiDrawList (when the World has a UiSystem).
+// effective properties) and the user interface's UiDrawList (when the World has a UiSystem),
+// its labels wrapped and shrunk to fit as measured by a FixedAdvanceTextMeasurer, so that text
+// layout in headless runs is the same on every machine.
 // Does not: rasterise, read back pixels, or cull off-screen sprites.
 
 #include <cstdint>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/FixedAdvanceTextMeasurer.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiDrawList.h"
@@ -41,6 +44,7 @@ class HeadlessRenderer final : public RenderTarget {
   DrawList lastFrame_;
   UiDrawList lastUi_;
   RenderCollector collector_;
+  FixedAdvanceTextMeasurer textMeasurer_;
   std::int64_t presentedFrames_ = 0;
 };
 
