@@ -4,9 +4,7 @@
 // on what would have been drawn.
 //
 // Supports: everything in the DrawList (camera, sprites in draw order, trails, materials and
-// effective properties) and the user interface's UiDrawList (when the World has a UiSystem),
-// its labels wrapped and shrunk to fit as measured by a FixedAdvanceTextMeasurer, so that text
-// layout in headless runs is the same on every machine.
+// effective properties) and the user interface's UiDrawList (when the World has a UiSystem).
 // Does not: rasterise, read back pixels, or cull off-screen sprites.
 
 #include <cstdint>
@@ -44,6 +42,8 @@ class HeadlessRenderer final : public RenderTarget {
   DrawList lastFrame_;
   UiDrawList lastUi_;
   RenderCollector collector_;
+  // Labels that wrap or shrink to fit are measured with a fixed advance per character, so that
+  // text layout in headless runs is the same on every machine.
   FixedAdvanceTextMeasurer textMeasurer_;
   std::int64_t presentedFrames_ = 0;
 };
