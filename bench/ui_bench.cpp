@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -24,7 +25,7 @@ constexpr Vec2 kScreen{1080, 1920};
 
 // A canvas holding `count` labels in rows of four, in groups of twenty under a panel each (the
 // nesting a real screen has), every tenth one on a button.
-void BuildLabels(World& world, int count) {
+void BuildLabels(World& world, int count, TextOverflow overflow = TextOverflow::Overflow) {
   auto canvas = world.CreateNode("Canvas");
   canvas->AddComponent<Canvas>();
   Ref<Node> group;
@@ -38,7 +39,7 @@ void BuildLabels(World& world, int count) {
     node->AddComponent<UiRect>()->Place({0, 1}, {0, 1}, {20.f + 260.f * static_cast<float>(i % 4),
                                                          -20.f - 36.f * static_cast<float>(i / 4 % 50)},
                                         {250, 34});
-    node->AddComponent<Label>("Level " + std::to_string(i), 28);
+    node->AddComponent<Label>("Level " + std::to_string(i), 28)->SetOverflow(overflow);
     if (i % 10 == 0) {
       node->AddComponent<Image>(Color{0.2f, 0.2f, 0.3f, 1});
       node->AddComponent<Button>();
@@ -61,6 +62,36 @@ void BM_Collect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Collect)->Arg(200)->Arg(2000);
+
+// Labels that wrap (range 1 = 0) or shrink to fit (1), laid out with the fixed-advance measurer:
+// with the texts unchanged (range 2 = 0) the kept lines are reused; with every text changed each
+// frame (1) every label is laid out again.
+void BM_CollectFitted(benchmark::State& state) {
+  World world;
+  world.BeginFrame(1 / 60.f);
+  const int count = static_cast<int>(state.range(0));
+  BuildLabels(world, count, state.range(1) == 0 ? TextOverflow::Wrap : TextOverflow::ShrinkToFit);
+  std::vector<Ref<Label>> labels = world.FindObjectsOfType<Label>();
+  const bool changing = state.range(2) != 0;
+  UiSystem ui;
+  UiDrawList list;
+  int frame = 0;
+  for (auto _ : state) {
+    if (changing)
+      for (size_t i = 0; i < labels.size(); ++i)
+        labels[i]->SetText("a longer caption for level " + std::to_string((frame * 7 + static_cast<int>(i)) % 1000));
+    ++frame;
+    ui.Collect(world, kScreen, list);
+    benchmark::DoNotOptimize(list.commands.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CollectFitted)
+    ->ArgNames({"labels", "shrink", "changing"})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
+    ->Args({200, 0, 1})
+    ->Args({200, 1, 1});
 
 // One touch per frame going down and up again, hit-tested against every element.
 void BM_ProcessInput(benchmark::State& state) {

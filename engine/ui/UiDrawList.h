@@ -34,8 +34,11 @@ struct UiQuad {
 
 struct UiText {
   std::string text;  // UTF-8; '\n' starts a new line
+  // The lines to draw when the label laid them out (wrapped or shrunk to fit its box, see
+  // Label.h), in place of `text`'s own lines; empty: `text` is drawn as it is.
+  std::vector<std::string> lines;
   ScreenRect box;    // the label's rectangle; the text is aligned inside it
-  float fontSize = 32;  // pixels
+  float fontSize = 32;  // pixels (after any shrinking to fit)
   Color color = Color::White();
   TextAlign align = TextAlign::Center;
   TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;

@@ -49,6 +49,10 @@ void UiSystem::ProcessInput(World& world, Input& input, Vec2 screenSize) {
 }
 
 void UiSystem::Collect(World& world, Vec2 screenSize, UiDrawList& out) {
+  Collect(world, screenSize, fixedAdvance_, out);
+}
+
+void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, UiDrawList& out) {
   out.Clear();
   layout_.Build(world, screenSize);
   const auto& elements = layout_.elements();
@@ -71,6 +75,12 @@ void UiSystem::Collect(World& world, Vec2 screenSize, UiDrawList& out) {
         text.box = element.screenRect();
         text.rotationDegrees = rotation;
         text.fontSize = label->fontSize() * element.toScreen.scaleY();
+        if (label->overflow() != TextOverflow::Overflow) {
+          const FittedText& fitted =
+              label->FitInto(text.box.width, text.box.height, element.toScreen.scaleY(), measurer);
+          text.lines = fitted.lines;
+          text.fontSize = fitted.fontSize;
+        }
         text.color = WithAlpha(label->color(), element.alpha);
         text.align = label->align();
         text.verticalAlign = label->verticalAlign();

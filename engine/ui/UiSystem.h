@@ -37,6 +37,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/FixedAdvanceTextMeasurer.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiLayout.h"
 
@@ -44,6 +45,7 @@ namespace engine {
 
 class World;
 class Input;
+class TextMeasurer;
 class Node;
 class Selectable;
 class Dropdown;
@@ -54,8 +56,10 @@ class UiSystem {
   UiSystem() = default;
 
   void ProcessInput(World& world, Input& input, Vec2 screenSize);
-  // Fills `out` (cleared first, storage reused).
+  // Fills `out` (cleared first, storage reused). Labels that wrap or shrink to fit are laid out
+  // with `measurer` (the backend's fonts); without one, with a FixedAdvanceTextMeasurer.
   void Collect(World& world, Vec2 screenSize, UiDrawList& out);
+  void Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, UiDrawList& out);
 
   // The control a press at this screen point would reach now, or none.
   Ref<Selectable> ControlAt(World& world, Vec2 screenPoint, Vec2 screenSize);
@@ -94,6 +98,7 @@ class UiSystem {
 
   UiLayout layout_;
   std::vector<Press> presses_;
+  FixedAdvanceTextMeasurer fixedAdvance_;
 };
 
 }  // namespace engine

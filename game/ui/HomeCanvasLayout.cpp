@@ -103,7 +103,8 @@ struct HomeBuilder {
     dialog->animClose = MenuLayout::kDialogCloseClip;
     engine::Node& window = *parts.window;
     dialog->lbHeader = layout.Text("lbHeader", window, MenuLayout::kCentre, {0, 250}, {760, 130}, "", style().titleText, true);
-    dialog->lbMessage = layout.Text("lbMessage", window, MenuLayout::kCentre, {0, 80}, {760, 200}, "", style().smallText);
+    dialog->lbMessage =
+        layout.Paragraph("lbMessage", window, MenuLayout::kCentre, {0, 80}, {760, 200}, "", style().smallText);
     engine::Ref<engine::Button> confirm =
         layout.AddButton("btnConfirm", window, {0, -110}, {560, 160}, "OK", style().accentButton);
     confirm->onClick.Join(dialog.get(), &MessageBoxDialog::OnConfirmClicked);

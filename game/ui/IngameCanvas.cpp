@@ -32,6 +32,8 @@ constexpr float kSmallText = 52;
 constexpr float kText = 64;
 constexpr float kTitleText = 96;
 constexpr float kCountdownText = 260;
+// Text shrinks to fit its box down to this size, below which it would be hard to read.
+constexpr float kMinText = 32;
 constexpr float kRetryCloseSeconds = 0.25f;
 
 struct Builder {
@@ -47,9 +49,12 @@ struct Builder {
     return node;
   }
 
+  // One line of text (a title, a caption, a number): it shrinks to fit its box.
   engine::Ref<engine::Label> Text(engine::Node& node, const std::string& text, float size, bool bold = false) {
     engine::Ref<engine::Label> label = node.AddComponent<engine::Label>(text, size, content.text);
     label->SetBold(bold);
+    label->SetOverflow(engine::TextOverflow::ShrinkToFit);
+    label->SetMinFontSize(kMinText);
     return label;
   }
 
@@ -57,6 +62,14 @@ struct Builder {
                                          Vec2 position, Vec2 size, const std::string& text, float fontSize,
                                          bool bold = false) {
     return Text(*Element(name, parent, anchor, pivot, position, size), text, fontSize, bold);
+  }
+
+  // Sentences (a reason, a hint): they wrap onto as many lines as their box needs.
+  engine::Ref<engine::Label> Paragraph(const char* name, engine::Node& parent, Vec2 anchor, Vec2 pivot,
+                                       Vec2 position, Vec2 size, const std::string& text, float fontSize) {
+    engine::Ref<engine::Label> label = TextElement(name, parent, anchor, pivot, position, size, text, fontSize);
+    label->SetOverflow(engine::TextOverflow::Wrap);
+    return label;
   }
 
   // A button whose click calls `handler` on the IngameUI (when given), with its caption as a
@@ -93,16 +106,17 @@ struct Builder {
     ui->lbLevelProgress->SetAlign(engine::TextAlign::Left);
     pauseButton = AddButton(names::kPauseButton, canvas, kTopRight, kTopRight, {-kMargin, -kMargin}, kPauseSize,
                             content.pauseCaption, content.button, &IngameUI::OnPauseClick);
-    ui->lbLevelName = TextElement(names::kSongTitle, canvas, kTop, kTop, {0, -(2 * kMargin + kPauseSize.y)},
-                                  {1000, 90}, "", kSmallText);
+    // A long song title takes a second, smaller line rather than leave the screen.
+    ui->lbLevelName = Paragraph(names::kSongTitle, canvas, kTop, kTop, {0, -(2 * kMargin + kPauseSize.y)},
+                                {1000, 90}, "", kSmallText);
   }
 
   void Countdown(engine::Node& canvas) {
     ui->lbScore = TextElement(names::kCountdown, canvas, kCentre, kCentre, {0, 480}, {420, 320}, "", kCountdownText,
                               true);
     ui->lbScore->node().SetActive(false);
-    ui->lbTutorial = TextElement(names::kTutorial, canvas, kBottom, kBottom, {0, 300}, {1000, 220},
-                                 content.tutorialText, kSmallText);
+    ui->lbTutorial = Paragraph(names::kTutorial, canvas, kBottom, kBottom, {0, 300}, {1000, 220},
+                               content.tutorialText, kSmallText);
     ui->lbTutorial->node().SetActive(false);
   }
 
@@ -138,7 +152,7 @@ struct Builder {
     ui->cannotPlayUI = EndPanel(names::kCannotPlayPanel, canvas, "lbCannotPlay", "This level cannot be played");
     engine::Node& cannot = ui->cannotPlayUI->node();
     ui->lbCannotPlayReason =
-        TextElement(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
+        Paragraph(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
     AddButton(names::kCannotPlayHomeButton, cannot, kCentre, kCentre, {0, -180}, kPanelButtonSize,
               content.homeCaption, content.accentButton, &IngameUI::OnHomeClicked);
   }

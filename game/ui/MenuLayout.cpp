@@ -21,6 +21,15 @@ engine::Ref<engine::Label> MenuLayout::Text(const std::string& name, engine::Nod
   engine::Ref<engine::Label> label =
       Element(name, parent, anchor, anchor, position, size)->AddComponent<engine::Label>(text, fontSize, style_.textColor);
   label->SetBold(bold);
+  label->SetOverflow(engine::TextOverflow::ShrinkToFit);
+  label->SetMinFontSize(style_.minText);
+  return label;
+}
+
+engine::Ref<engine::Label> MenuLayout::Paragraph(const std::string& name, engine::Node& parent, Vec2 anchor,
+                                                 Vec2 position, Vec2 size, const std::string& text, float fontSize) {
+  engine::Ref<engine::Label> label = Text(name, parent, anchor, position, size, text, fontSize);
+  label->SetOverflow(engine::TextOverflow::Wrap);
   return label;
 }
 
@@ -31,7 +40,10 @@ engine::Ref<engine::Button> MenuLayout::AddButton(const std::string& name, engin
   engine::Ref<engine::Button> button = node->AddComponent<engine::Button>();
   engine::Ref<engine::Node> captionNode = world_.CreateNode(name + "Text", node.get());
   captionNode->AddComponent<engine::UiRect>()->Stretch();
-  captionNode->AddComponent<engine::Label>(caption, style_.text, style_.textColor)->SetBold(true);
+  engine::Ref<engine::Label> label = captionNode->AddComponent<engine::Label>(caption, style_.text, style_.textColor);
+  label->SetBold(true);
+  label->SetOverflow(engine::TextOverflow::ShrinkToFit);
+  label->SetMinFontSize(style_.minText);
   return button;
 }
 

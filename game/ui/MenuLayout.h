@@ -1,7 +1,7 @@
 #pragma once
 // MenuLayout: the building blocks the game's menus share, so the home screen, the message box
 // and the play scene's dialogs look alike on the 9:16 portrait canvas (reference 1080 x 1920):
-// text elements, thumb-sized buttons with a caption label named "<button>Text", on/off switch
+// text elements (one-line texts shrink to fit, paragraphs wrap), thumb-sized buttons with a caption label named "<button>Text", on/off switch
 // rows, and dialogs (a full-screen backdrop that catches taps, a centred window, an animator with
 // the opening and closing clips).
 //
@@ -33,6 +33,7 @@ struct MenuStyle {
   float smallText = 52;
   float text = 64;
   float titleText = 96;
+  float minText = 32;  // text shrinks to fit its box down to this size
   engine::Vec2 buttonSize{640, 170};
 };
 
@@ -54,9 +55,15 @@ class MenuLayout {
 
   engine::Ref<engine::Node> Element(const std::string& name, engine::Node& parent, engine::Vec2 anchor,
                                     engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size);
+  // One line of text (a title, a caption): it shrinks to fit its box.
   engine::Ref<engine::Label> Text(const std::string& name, engine::Node& parent, engine::Vec2 anchor,
                                   engine::Vec2 position, engine::Vec2 size, const std::string& text, float fontSize,
                                   bool bold = false);
+  // Sentences (a message): they wrap onto as many lines as the box needs, and shrink when even
+  // those do not fit its height.
+  engine::Ref<engine::Label> Paragraph(const std::string& name, engine::Node& parent, engine::Vec2 anchor,
+                                       engine::Vec2 position, engine::Vec2 size, const std::string& text,
+                                       float fontSize);
   // A button centred at `position` from the parent's centre, with its caption as a child label.
   engine::Ref<engine::Button> AddButton(const std::string& name, engine::Node& parent, engine::Vec2 position,
                                         engine::Vec2 size, const std::string& caption, engine::Color colour);

@@ -26,7 +26,8 @@ engine::Ref<engine::Node> BuildMessageBox(engine::World& world, const MenuStyle&
       layout.Element(MenuLayout::kWindowName, *backdrop, MenuLayout::kCentre, MenuLayout::kCentre, {0, 0}, {900, 760});
   window->AddComponent<engine::Image>(style.buttonSprite, style.window)->SetRaycastTarget(true);
   box->m_TitleText = layout.Text("lbTitle", *window, MenuLayout::kCentre, {0, 250}, {820, 130}, "", style.text, true);
-  box->m_MessageText = layout.Text("lbMessage", *window, MenuLayout::kCentre, {0, 40}, {820, 300}, "", style.smallText);
+  box->m_MessageText =
+      layout.Paragraph("lbMessage", *window, MenuLayout::kCentre, {0, 40}, {820, 300}, "", style.smallText);
   layout.AddButton(names::kOkButton, *window, {0, -250}, {520, 160}, "OK", style.accentButton)
       ->onClick.Join(box.get(), &MessageboxCanvas::OnOKClick);
   root->SetActive(true);

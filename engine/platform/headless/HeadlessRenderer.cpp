@@ -32,7 +32,7 @@ void HeadlessRenderer::Present(World& world) {
     for (Camera* camera : registry->cameras()) camera->SetAspect(screenSize_.x / screenSize_.y);
   collector_.Collect(world, lastFrame_);
   if (UiSystem* ui = world.FindService<UiSystem>()) {
-    ui->Collect(world, screenSize_, lastUi_);
+    ui->Collect(world, screenSize_, textMeasurer_, lastUi_);
   } else {
     lastUi_.Clear();
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/FixedAdvanceTextMeasurer.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiDrawList.h"
@@ -42,6 +43,9 @@ class HeadlessRenderer final : public RenderTarget {
   DrawList lastFrame_;
   UiDrawList lastUi_;
   RenderCollector collector_;
+  // Labels that wrap or shrink to fit are measured with a fixed advance per character, so that
+  // text layout in headless runs is the same on every machine.
+  FixedAdvanceTextMeasurer textMeasurer_;
   std::int64_t presentedFrames_ = 0;
 };
 

@@ -22,8 +22,10 @@ void FrameBuilder::Build(World& world, Vec2 screenSize) {
       for (Camera* camera : registry->cameras()) camera->SetAspect(screenSize.x / screenSize.y);
   collector_.Collect(world, drawList_);
   ui_.Clear();
+  // Labels are measured while they are collected: give the measuring room in the atlas.
+  if (atlas_.full()) atlas_.Reset();
 #if PIVOT_HAS_UI_SYSTEM
-  if (auto* ui = world.FindService<UiSystem>()) ui->Collect(world, screenSize, ui_);
+  if (auto* ui = world.FindService<UiSystem>()) ui->Collect(world, screenSize, measurer_, ui_);
 #endif
   Batch(drawList_, ui_);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The CPU half of drawing a frame: the World's draw list (through RenderCollector), the user
-// interface's draw list (through the UI toolkit's UiSystem service, when the World has one),
-// text laid out into glyphs, and everything batched into vertices for the GPU. GlRenderer uploads
-// and draws the result; benchmarks time this part on its own ("GL excluded").
+// interface's draw list (through the UI toolkit's UiSystem service, when the World has one; its
+// labels wrap and shrink to fit as measured with the atlas's fonts), text laid out into glyphs,
+// and everything batched into vertices for the GPU. GlRenderer uploads and draws the result;
+// benchmarks time this part on its own ("GL excluded").
 //
 // Supports: cameras' aspect kept equal to the screen's, frames without a camera (the world part is
 // skipped, the UI is still drawn), the glyph atlas rebuilt when it filled up. Does not: touch GL.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/sdl/GlyphAtlas.h"
+#include "engine/platform/sdl/GlyphAtlasTextMeasurer.h"
 #include "engine/platform/sdl/SpriteBatcher.h"
 #include "engine/platform/sdl/TextLayout.h"
 #include "engine/render/DrawList.h"
@@ -35,6 +37,8 @@ class FrameBuilder {
   const UiDrawList& uiList() const { return ui_; }
   const SpriteBatcher& batcher() const { return batcher_; }
   GlyphAtlas& atlas() { return atlas_; }
+  // Measures with the atlas's fonts, for laying text out before it is drawn.
+  TextMeasurer& textMeasurer() { return measurer_; }
 
  private:
   void AddText(const UiText& text);
@@ -44,6 +48,7 @@ class FrameBuilder {
   UiDrawList ui_;
   SpriteBatcher batcher_;
   GlyphAtlas atlas_;
+  GlyphAtlasTextMeasurer measurer_{atlas_};
   TextLayout layout_;
   std::vector<PlacedGlyph> glyphs_;
 };

@@ -4,58 +4,32 @@
 #include <cmath>
 
 #include "engine/platform/sdl/GlyphAtlas.h"
+#include "engine/render/Utf8.h"
 
 namespace engine {
-namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+void TextLayout::DecodeUtf8(std::string_view text, std::vector<char32_t>& out) { Utf8::Decode(text, out); }
 
-}  // namespace
-
-void TextLayout::DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
-  out.clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    out.push_back(code);
-    i += static_cast<size_t>(length);
-  }
-}
-
-int TextLayout::LineWidth(size_t begin, size_t end, int pixelSize, bool bold, GlyphAtlas& atlas) {
+int TextLayout::LineWidth(std::span<const char32_t> line, int pixelSize, bool bold, GlyphAtlas& atlas) {
   int width = 0;
   char32_t previous = 0;
-  for (size_t i = begin; i < end; ++i) {
-    width += atlas.Kerning(pixelSize, bold, previous, codePoints_[i]);
-    if (const Glyph* glyph = atlas.Find(pixelSize, bold, codePoints_[i])) width += glyph->advance;
-    previous = codePoints_[i];
+  for (char32_t codePoint : line) {
+    width += atlas.Kerning(pixelSize, bold, previous, codePoint);
+    if (const Glyph* glyph = atlas.Find(pixelSize, bold, codePoint)) width += glyph->advance;
+    previous = codePoint;
   }
   return width;
 }
 
 float TextLayout::Layout(const UiText& text, GlyphAtlas& atlas, std::vector<PlacedGlyph>& out) {
-  DecodeUtf8(text.text, codePoints_);
+  if (text.lines.empty()) {
+    DecodeUtf8(text.text, codePoints_);
+  } else {
+    joinedLines_.clear();
+    for (const std::string& line : text.lines) joinedLines_.append(line).push_back('\n');
+    joinedLines_.pop_back();
+    DecodeUtf8(joinedLines_, codePoints_);
+  }
   if (codePoints_.empty()) return 0;
   const int pixelSize = GlyphAtlas::ClampPixelSize(text.fontSize);
   const FontMetrics metrics = atlas.Metrics(pixelSize, text.bold);
@@ -78,7 +52,8 @@ float TextLayout::Layout(const UiText& text, GlyphAtlas& atlas, std::vector<Plac
   for (size_t line = 0; line < lineCount; ++line) {
     const size_t begin = lineStarts_[line];
     const size_t end = line + 1 < lineCount ? lineStarts_[line + 1] - 1 : codePoints_.size();
-    const int width = LineWidth(begin, end, pixelSize, text.bold, atlas);
+    const int width =
+        LineWidth(std::span<const char32_t>(codePoints_).subspan(begin, end - begin), pixelSize, text.bold, atlas);
     widest = std::max(widest, static_cast<float>(width));
     float left = box.x;
     if (text.align == TextAlign::Center) left = box.x + (box.width - static_cast<float>(width)) / 2;

@@ -4,9 +4,13 @@
 // lines aligned to the top, middle or bottom of the box. Pen positions are whole pixels so that
 // glyphs stay sharp.
 //
-// Supports: every UiText field (text, box, font size, colour, alignment, bold). Invalid UTF-8
-// bytes become U+FFFD. Does not: wrap long lines (they overflow the box), or clip to the box.
+// Supports: every UiText field (text or its laid-out lines, box, font size, colour, alignment,
+// bold). Invalid UTF-8 bytes become U+FFFD. Does not: wrap long lines itself (a label that wraps
+// or shrinks to fit hands over lines that fit, measured with GlyphAtlasTextMeasurer, which uses
+// LineWidth below; other lines overflow the box), or clip to the box.
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -28,10 +32,11 @@ class TextLayout {
 
   // Decodes UTF-8; malformed sequences become U+FFFD.
   static void DecodeUtf8(std::string_view text, std::vector<char32_t>& out);
+  // The pen advance over a line of code points: glyph advances plus kerning.
+  static int LineWidth(std::span<const char32_t> line, int pixelSize, bool bold, GlyphAtlas& atlas);
 
  private:
-  int LineWidth(size_t begin, size_t end, int pixelSize, bool bold, GlyphAtlas& atlas);
-
+  std::string joinedLines_;
   std::vector<char32_t> codePoints_;
   std::vector<size_t> lineStarts_;
 };

@@ -1,0 +1,143 @@
+// The game's screens draw every line of text inside the screen: long reasons and messages wrap
+// inside their boxes, one-line titles and captions shrink to fit. On the headless 1080 x 1920
+// screen, measured as the headless backend measures (a fixed advance per character).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/render/FixedAdvanceTextMeasurer.h"
+#include "engine/ui/TextFitter.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/HomeCanvasLayout.h"
+#include "game/ui/IngameCanvas.h"
+#include "game/ui/IngameUI.h"
+#include "game/ui/MessageBoxLayout.h"
+#include "game/ui/MessageBoxDialog.h"
+#include "game/ui/MessageboxCanvas.h"
+#include "tests/game/GameTestEngine.h"
+
+using namespace pivot;
+using gametest::GameTestEngine;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+// As long as the reasons the game gives get: a position, a cause, and a path without spaces.
+constexpr const char* kLongReason =
+    "the song 'bgm/bgm11.mp3' of level 3 cannot be played: "
+    "/home/player/.local/share/pivot/bgm/bgm11.mp3 is not an MP3 file (the stream ends after 12 bytes)";
+
+std::vector<std::string> DrawnLines(const engine::UiText& text) {
+  if (!text.lines.empty()) return text.lines;
+  const auto own = engine::TextFitter::SplitLines(text.text);
+  return {own.begin(), own.end()};
+}
+
+std::string WithoutSpaces(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+// Each line, placed as the backend places it (aligned in the text's box), lies inside `area`.
+void ExpectDrawnInside(const engine::UiText& text, const engine::ScreenRect& area, const std::string& areaName) {
+  engine::FixedAdvanceTextMeasurer measurer;
+  for (const std::string& line : DrawnLines(text)) {
+    const float width = measurer.LineWidth(line, text.fontSize, text.bold);
+    float left = text.box.x;
+    if (text.align == engine::TextAlign::Center) left += (text.box.width - width) / 2;
+    if (text.align == engine::TextAlign::Right) left += text.box.width - width;
+    EXPECT_GE(left, area.x - 0.01f) << text.nodeName << ": \"" << line << "\" leaves the " << areaName;
+    EXPECT_LE(left + width, area.x + area.width + 0.01f)
+        << text.nodeName << ": \"" << line << "\" leaves the " << areaName;
+  }
+}
+
+engine::ScreenRect ScreenOf(GameTestEngine& e) {
+  const engine::Vec2 size = e.platform().renderer().screenSize();
+  return {0, 0, size.x, size.y};
+}
+
+}  // namespace
+
+TEST(TextFitLayout, TheCannotPlayReasonWrapsInsideThePanelAndTheScreen) {
+  GameTestEngine e("fit_cannot_play");
+  engine::Ref<IngameUI> ui = BuildIngameCanvas(e.world());
+  e.Step(1, kDt);
+  ui->ShowCannotPlay(kLongReason);
+  e.Step(60, kDt);
+  const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+  const engine::UiText* reason = drawn.FindText(ingame_canvas::kCannotPlayReason);
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->text, kLongReason);
+  const std::vector<std::string> lines = DrawnLines(*reason);
+  EXPECT_GE(lines.size(), 3u);
+  std::string joined;
+  for (const std::string& line : lines) joined += line;
+  EXPECT_EQ(WithoutSpaces(joined), WithoutSpaces(kLongReason)) << "every character is drawn";
+  ExpectDrawnInside(*reason, ScreenOf(e), "screen");
+  ExpectDrawnInside(*reason, reason->box, "reason's box");
+  engine::FixedAdvanceTextMeasurer measurer;
+  EXPECT_LE(measurer.BlockHeight(static_cast<int>(lines.size()), reason->fontSize, reason->bold), reason->box.height)
+      << "the lines stay above the Home button";
+}
+
+TEST(TextFitLayout, EveryTextOfThePlayScreenAndItsPanelsIsDrawnInsideTheScreen) {
+  GameTestEngine e("fit_play_screen");
+  engine::Ref<IngameUI> ui = BuildIngameCanvas(e.world());
+  ui->SetSongTitle("A Song Whose Title Goes On And On Past The Edge Of Any Phone");
+  ui->lbCannotPlayReason->SetText(kLongReason);
+  for (engine::Panel* panel : {ui->levelCompletedUI.get(), ui->retryLevelUI.get(), ui->cannotPlayUI.get()}) {
+    panel->node().SetActive(true);
+    panel->SetAlpha(1);
+  }
+  e.Step(1, kDt);
+  const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+  ASSERT_TRUE(drawn.FindText("lbCannotPlay"));
+  for (const engine::UiText& text : drawn.texts) ExpectDrawnInside(text, ScreenOf(e), "screen");
+}
+
+TEST(TextFitLayout, TheMessageBoxWrapsItsMessageInsideItsWindow) {
+  GameTestEngine e("fit_message_box");
+  RegisterMessageBoxTemplate(e.world());
+  engine::Ref<engine::Node> root = e.world().Instantiate(message_box::kTemplatePath);
+  ASSERT_TRUE(root);
+  engine::Ref<MessageboxCanvas> box = root->GetComponent<MessageboxCanvas>();
+  box->SetTitle("This level cannot be played");
+  box->SetMessage(kLongReason);
+  e.Step(1, kDt);
+  const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+  const engine::UiQuad* window = drawn.FindQuad(MenuLayout::kWindowName);
+  ASSERT_TRUE(window);
+  for (const char* name : {"lbTitle", "lbMessage"}) {
+    const engine::UiText* text = drawn.FindText(name);
+    ASSERT_TRUE(text) << name;
+    ExpectDrawnInside(*text, window->rect, "window");
+  }
+  EXPECT_GE(DrawnLines(*drawn.FindText("lbMessage")).size(), 3u);
+}
+
+TEST(TextFitLayout, EveryTextOfTheHomeScreenAndItsDialogsIsDrawnInsideTheScreen) {
+  GameTestEngine e("fit_home_screen");
+  RegisterHomeCanvasTemplate(e.world());
+  engine::Ref<engine::Node> root = e.world().Instantiate(home_canvas::kTemplatePath);
+  ASSERT_TRUE(root);
+  engine::Ref<MessageBoxDialog> quit = root->Find(home_canvas::kQuitDialog)->GetComponent<MessageBoxDialog>();
+  ASSERT_TRUE(quit);
+  quit->lbHeader->SetText("Leave the game for now?");
+  quit->lbMessage->SetText(std::string("Your progress is kept: ") + kLongReason);
+  quit->lbButtonConfirm->SetText("Quit and save the progress");
+  for (const char* dialog : {home_canvas::kOptionDialog, home_canvas::kQuitDialog})
+    root->Find(dialog)->SetActive(true);
+  e.Step(1, kDt);
+  const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+  ASSERT_TRUE(drawn.FindText("lbHeader"));
+  ASSERT_TRUE(drawn.FindText("lbOptions"));
+  for (const engine::UiText& text : drawn.texts) ExpectDrawnInside(text, ScreenOf(e), "screen");
+  const engine::UiText& confirm = *drawn.FindText("btnConfirmText");
+  ExpectDrawnInside(confirm, confirm.box, "button");
+}
