@@ -8,8 +8,9 @@
 //
 // Units: GetPosition is the playback position in the song in milliseconds (source time, so it runs
 // `value` times as fast as the wall clock at tempo `value`); GetDuration is the song length in whole
-// milliseconds (0 while a load is in progress or when the load failed); GetCurrentProgress is
-// position / duration in [0, 1].
+// milliseconds as the file's header gives it, known as soon as LoadMusicFile returns (0 when the load
+// failed), and corrected to what the file holds once decoding reaches its end; GetCurrentProgress
+// is position / duration in [0, 1].
 //
 // Play from the start of a song (after a load, or after the song ended) starts it at the moment of
 // the call on the output's clock, as a DSP clock read at the same call has it: the device already
@@ -18,8 +19,11 @@
 // call (its callback ran late), silence leads in instead. Play after Pause carries on from the very
 // frame the pause stopped at.
 //
-// A load that fails (missing file, not an MP3) writes the reason to standard error and leaves no music
-// loaded: GetDuration stays 0, Play does nothing and IsPlaying stays false.
+// LoadMusicFile reads only the file's header before it returns; the song is decoded as it plays, a
+// bounded window ahead of the play position, so memory does not grow with the song. A load that fails
+// (missing, empty or not an MP3) writes the reason to standard error before LoadMusicFile returns and
+// leaves no music loaded: GetDuration reads 0, Play does nothing and IsPlaying stays false. A song
+// that ends early (a file cut short, a damaged stream) writes a warning naming the file and the place.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -10,6 +11,7 @@ namespace fmodex {
 namespace {
 
 constexpr std::size_t kPieceFrames = 4608;  // four MPEG-1 layer III frames
+constexpr std::size_t kBytesPerFrame = sizeof(int16_t) * DecodedWindow::kChannels;
 
 void initLibraryOnce() {
   static std::once_flag once;
@@ -55,15 +57,15 @@ bool Mp3Decoder::open(const std::string& path, std::string& error) {
     return false;
   }
   if ((code = mpg123_open(handle_, path.c_str())) != MPG123_OK) {
-    error = "cannot open '" + path + "' (" + describe(handle_, code) + "); check that the file exists";
+    error = "cannot open '" + path + "' (" + describe(handle_, code) + "); check that the file exists and is readable";
     return false;
   }
-  mpg123_scan(handle_);
   long rate = 0;
   int channels = 0;
   int encoding = 0;
   if ((code = mpg123_getformat(handle_, &rate, &channels, &encoding)) != MPG123_OK) {
-    error = "'" + path + "' is not a readable MP3 file (" + describe(handle_, code) + ")";
+    error = "'" + path + "' is not a readable MP3 file (" + describe(handle_, code) +
+            "): it is empty, cut short before its first frame, or another format; replace it with a good copy";
     return false;
   }
   sampleRate_ = static_cast<int>(rate);
@@ -72,14 +74,28 @@ bool Mp3Decoder::open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Mp3Decoder::decodeNextPiece(PcmTrack& track) {
-  std::array<int16_t, kPieceFrames * PcmTrack::kChannels> piece{};
+Mp3Decoder::Step Mp3Decoder::decodeInto(DecodedWindow& window, std::size_t maxFrames) {
+  std::array<int16_t, kPieceFrames * DecodedWindow::kChannels> piece{};
+  const std::size_t wanted = std::min(maxFrames, kPieceFrames);
   std::size_t bytes = 0;
-  const int code = mpg123_read(handle_, piece.data(), sizeof(piece), &bytes);
-  track.append(piece.data(), bytes / (sizeof(int16_t) * PcmTrack::kChannels));
-  if (code == MPG123_OK || code == MPG123_NEW_FORMAT) return true;
-  if (code != MPG123_DONE) lastError_ = describe(handle_, code);
-  return false;
+  const int code = mpg123_read(handle_, piece.data(), wanted * kBytesPerFrame, &bytes);
+  const std::size_t frames = bytes / kBytesPerFrame;
+  window.append(piece.data(), frames);
+  nextFrame_ += static_cast<int64_t>(frames);
+  if (code == MPG123_OK || code == MPG123_NEW_FORMAT) return Step::Decoded;
+  if (code == MPG123_DONE) return Step::EndOfFile;
+  lastError_ = describe(handle_, code);
+  return Step::Failed;
+}
+
+bool Mp3Decoder::seekTo(int64_t frame) {
+  const off_t reached = mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET);
+  if (reached < 0) {
+    lastError_ = describe(handle_, static_cast<int>(reached));
+    return false;
+  }
+  nextFrame_ = static_cast<int64_t>(reached);
+  return true;
 }
 
 }  // namespace fmodex

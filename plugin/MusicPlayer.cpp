@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
+
+#include "plugin/Mp3Decoder.h"
 
 namespace fmodex {
 
@@ -59,7 +62,7 @@ void MusicPlayer::initialize(int sampleRate, int bufferFrames) {
   bufferFrames_ = bufferFrames;
   ring_ = std::make_unique<FrameRing>(ringCapacityFor(bufferFrames));
   streamClock_ = std::make_unique<StreamClock>(sampleRate);
-  output_ = openAudioOutput(sampleRate, bufferFrames, [this](float* out, std::size_t frames) { fillOutput(out, frames); });
+  output_ = openOutput_(sampleRate, bufferFrames, [this](float* out, std::size_t frames) { fillOutput(out, frames); });
 }
 
 void MusicPlayer::load(const char* path) {
@@ -71,7 +74,14 @@ void MusicPlayer::load(const char* path) {
     std::fprintf(stderr, "FMODEx: LoadMusicFile got no path; pass the full path of an MP3 file.\n");
     return;
   }
-  auto next = std::make_unique<SongStream>(path, sampleRate_, settings_, *ring_, *output_);
+  auto decoder = std::make_unique<Mp3Decoder>();
+  std::string error;
+  std::unique_ptr<SongStream> next;
+  if (decoder->open(path, error)) {
+    next = std::make_unique<SongStream>(path, std::move(decoder), sampleRate_, settings_, *ring_, *output_);
+  } else {
+    std::fprintf(stderr, "FMODEx: LoadMusicFile failed: %s. No music is loaded.\n", error.c_str());
+  }
   if (song_) song_->stop();  // the old song stops writing before the ring is handed to the new one
   std::unique_ptr<SongStream> previous;
   {
@@ -83,10 +93,8 @@ void MusicPlayer::load(const char* path) {
     positionFrames_ = 0.0;
     playCalledNanos_ = 0;
   }
-  song_->start();
+  if (song_) song_->start();
 }
-
-bool MusicPlayer::songReady() const { return song_ && song_->loadState() != SongStream::LoadState::Failed; }
 
 void MusicPlayer::play() {
   if (!songReady()) return;
@@ -97,7 +105,7 @@ void MusicPlayer::play() {
   }
   // A song played from its start begins at this call on the stream clock (see lateStartFrames); a
   // resume after Pause carries on from the very frame it stopped at.
-  if (!playing_ && (startOver || positionFrames_ == 0.0)) playCalledNanos_ = StreamClock::steadyNanos();
+  if (!playing_ && (startOver || positionFrames_ == 0.0)) playCalledNanos_ = clock_();
   playing_ = true;
 }
 
@@ -160,7 +168,10 @@ void MusicPlayer::setOutputObserver(OutputObserver observer) {
   observer_ = std::move(observer);
 }
 
-bool MusicPlayer::songFullyDecoded() const { return song_ && song_->fullyDecoded(); }
+bool MusicPlayer::renderedAhead(std::size_t frames) const {
+  if (!song_) return true;
+  return !song_->restartPending() && (ring_->readableFrames() >= frames || song_->renderedToEnd());
+}
 
 std::size_t MusicPlayer::songDecodedBytes() const { return song_ ? song_->decodedBytes() : 0; }
 
@@ -171,7 +182,7 @@ std::size_t MusicPlayer::songDecodedBytes() const { return song_ ? song_->decode
 // it late, and a buffer that began playing before the call (a late callback) gets silence up to it.
 void MusicPlayer::fillOutput(float* out, std::size_t frames) {
   const uint64_t bufferStart = framesDelivered_;
-  streamClock_->onCallback(bufferStart, StreamClock::steadyNanos());
+  streamClock_->onCallback(bufferStart, clock_());
   std::size_t played = 0;
   if (playing_ && song_ && !song_->restartPending()) {
     const bool lastPart = song_->renderedToEnd();

@@ -1,7 +1,8 @@
 // The plug-in's one music player: what the thirteen entry points act on.
 //
-// Main thread: every operation returns at once; work that takes time (opening, decoding, rendering at
-// a new tempo) is handed to the song's render thread. Device thread: fillOutput copies one buffer out
+// Main thread: every operation returns at once; LoadMusicFile reads only the file's header (so a
+// file that is no MP3 fails there, with the reason on standard error), and the work that takes time
+// (decoding, rendering at a new tempo) is handed to the song's render thread. Device thread: fillOutput copies one buffer out
 // of the ring (first dropping, for a song played from its start, what would have played since the
 // Play call), applies the volume and notices the end of the song.
 //
@@ -30,9 +31,16 @@ class MusicPlayer {
   // opened. For measurements and tests inside this repository; not reachable through the C entry points.
   using OutputObserver = std::function<void(const float* interleaved, std::size_t frames, uint64_t firstFrame)>;
 
+  // Opens the output the player plays into; the library uses the SDL device (or the null output).
+  using OutputOpener = std::function<std::unique_ptr<AudioOutput>(int sampleRate, int bufferFrames, FillCallback fill)>;
+  // The steady clock in nanoseconds, which Play calls and device callbacks are placed on.
+  using Clock = std::function<int64_t()>;
+
   static MusicPlayer& instance();
 
   MusicPlayer() = default;
+  // Tests and measurements drive the player with an output and a clock of their own.
+  MusicPlayer(OutputOpener openOutput, Clock clock) : openOutput_(std::move(openOutput)), clock_(std::move(clock)) {}
   ~MusicPlayer();
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -53,9 +61,11 @@ class MusicPlayer {
 
   void setOutputObserver(OutputObserver observer);
   uint64_t framesDelivered() const { return framesDelivered_; }
-  // The song's render thread has it all decoded (measurements); false without a song.
-  bool songFullyDecoded() const;
+  // Bytes of decoded audio the song holds (measurements); 0 without a song.
   std::size_t songDecodedBytes() const;
+  // The next callback of `frames` frames plays without waiting for the render thread: the ring holds
+  // that many frames of the song, or its end, and no restart is pending. True without a song.
+  bool renderedAhead(std::size_t frames) const;
 
  private:
   void fillOutput(float* out, std::size_t frames);
@@ -64,8 +74,10 @@ class MusicPlayer {
   void finishSong();
   void closeOutput();
   void changeSettings(const TempoSettings& settings);
-  bool songReady() const;
+  bool songReady() const { return song_ != nullptr; }
 
+  OutputOpener openOutput_ = openAudioOutput;
+  Clock clock_ = StreamClock::steadyNanos;
   // Main thread. song_ and observer_ change only while the output is locked, because the callback reads them.
   std::unique_ptr<FrameRing> ring_;
   std::unique_ptr<StreamClock> streamClock_;  // device thread; made before the output opens

@@ -1,33 +1,36 @@
 // One loaded song and the render thread that keeps the output ring full of it.
 //
-// The render thread owns everything of the song: it opens and scans the file, then alternates
-// between rendering into the ring (first, so playback can start at once) and decoding the rest of
-// the file into memory a few MPEG frames at a time. The main thread only posts requests (restart
-// at new settings, from a position) and reads atomics; the device callback only reads the ring.
+// The file is opened (its header read) before the stream is made; the render thread owns the
+// decoder from then on. It alternates between rendering into the ring (first, so playback can start
+// at once) and decoding the file a piece at a time into a bounded window just ahead of what it
+// renders, so a song of any length takes the same memory. A restart from a frame the window no
+// longer holds (a loop back to the start, a tempo change) seeks the decoder there. The main thread
+// only posts requests (restart at new settings, from a position) and reads atomics; the device
+// callback only reads the ring.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "plugin/AudioOutput.h"
+#include "plugin/DecodedWindow.h"
 #include "plugin/FrameRing.h"
-#include "plugin/PcmTrack.h"
+#include "plugin/Mp3Decoder.h"
 #include "plugin/TempoRenderer.h"
 
 namespace fmodex {
 
-class Mp3Decoder;
-
 class SongStream {
  public:
-  enum class LoadState { Loading, Ready, Failed };
-
-  SongStream(std::string path, int outputRate, const TempoSettings& settings, FrameRing& ring, AudioOutput& output);
+  // `decoder` has the file open at its first frame.
+  SongStream(std::string path, std::unique_ptr<Mp3Decoder> decoder, int outputRate, const TempoSettings& settings,
+             FrameRing& ring, AudioOutput& output);
   ~SongStream();  // stops the render thread
   SongStream(const SongStream&) = delete;
   SongStream& operator=(const SongStream&) = delete;
@@ -40,7 +43,6 @@ class SongStream {
   // frames) or, without one, from the frame that would have played next.
   void requestRestart(const TempoSettings& settings, std::optional<double> songPosition);
 
-  LoadState loadState() const { return loadState_; }
   uint32_t durationMs() const { return durationMs_; }
   int songRate() const { return songRate_; }
   double songFrames() const { return songFrames_; }
@@ -49,18 +51,20 @@ class SongStream {
   bool renderedToEnd() const { return renderedToEnd_ && !restartPending_; }
   bool restartPending() const { return restartPending_; }
 
-  // Measurements: bytes of decoded audio held, and whether the whole file has been decoded.
-  std::size_t decodedBytes() const { return decodedBytes_; }
-  bool fullyDecoded() const { return fullyDecoded_; }
+  // Measurements: bytes of decoded audio held (the window, whatever the song's length).
+  std::size_t decodedBytes() const { return window_.bytesHeld(); }
 
  private:
   void run();
-  bool openSong(Mp3Decoder& decoder);
   void applyPendingRestart();
   bool renderIntoRing();
-  bool decodeMore(Mp3Decoder& decoder);
+  bool decodeAhead();
+  bool seekDecoderTo(int64_t frame);
+  void onEndOfFile();
+  void onDecodeError();
   void waitForWork();
   void publishLength(double frames);
+  std::string timeOf(int64_t frame) const;
 
   std::string path_;
   int outputRate_;
@@ -74,17 +78,17 @@ class SongStream {
   std::atomic<bool> restartPending_{false};
   std::atomic<bool> stopping_{false};
 
-  std::atomic<LoadState> loadState_{LoadState::Loading};
   std::atomic<uint32_t> durationMs_{0};
   std::atomic<int> songRate_{0};
   std::atomic<double> songFrames_{0.0};
   std::atomic<bool> renderedToEnd_{false};
-  std::atomic<bool> fullyDecoded_{false};
-  std::atomic<std::size_t> decodedBytes_{0};
 
-  // Render thread only.
-  PcmTrack song_;
-  std::optional<TempoRenderer> renderer_;
+  // Render thread only (after start()).
+  std::unique_ptr<Mp3Decoder> decoder_;
+  DecodedWindow window_;
+  bool decoderAtEnd_ = false;
+  bool damageReported_ = false;
+  TempoRenderer renderer_;
   std::thread thread_;
 };
 

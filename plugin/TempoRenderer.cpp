@@ -12,9 +12,9 @@ constexpr std::size_t kFeedFrames = 1024;
 }  // namespace
 
 TempoRenderer::TempoRenderer(int songRate, int outputRate)
-    : songRate_(songRate), outputRate_(outputRate), feedBuffer_(kFeedFrames * PcmTrack::kChannels) {
+    : songRate_(songRate), outputRate_(outputRate), feedBuffer_(kFeedFrames * DecodedWindow::kChannels) {
   stretcher_.setSampleRate(static_cast<unsigned>(songRate_));
-  stretcher_.setChannels(PcmTrack::kChannels);
+  stretcher_.setChannels(DecodedWindow::kChannels);
   restart(TempoSettings{}, 0.0);
 }
 
@@ -48,14 +48,14 @@ std::size_t TempoRenderer::measureDelay(const TempoSettings& settings) const {
   constexpr std::size_t kImpulseAt = 8192;
   soundtouch::SoundTouch probe;
   probe.setSampleRate(static_cast<unsigned>(songRate_));
-  probe.setChannels(PcmTrack::kChannels);
+  probe.setChannels(DecodedWindow::kChannels);
   configure(probe, settings);
-  std::vector<float> in(kProbeFrames * PcmTrack::kChannels, 0.0f);
+  std::vector<float> in(kProbeFrames * DecodedWindow::kChannels, 0.0f);
   in[kImpulseAt * 2] = 1.0f;
   in[kImpulseAt * 2 + 1] = 1.0f;
   probe.putSamples(in.data(), kProbeFrames);
   probe.flush();
-  std::vector<float> out(probe.numSamples() * PcmTrack::kChannels);
+  std::vector<float> out(probe.numSamples() * DecodedWindow::kChannels);
   const std::size_t received = probe.receiveSamples(out.data(), probe.numSamples());
   std::size_t peak = 0;
   for (std::size_t i = 0; i < received; ++i) {
@@ -92,44 +92,48 @@ void TempoRenderer::restart(const TempoSettings& settings, double songPosition) 
   finished_ = false;
 }
 
-std::size_t TempoRenderer::render(const PcmTrack& song, bool songComplete, float* out, double* positions,
-                                  std::size_t maxFrames) {
+std::size_t TempoRenderer::render(const DecodedWindow& song, float* out, double* positions, std::size_t maxFrames) {
   if (finished_ || maxFrames == 0) return 0;
-  return bypass_ ? copyFrames(song, songComplete, out, positions, maxFrames)
-                 : stretchFrames(song, songComplete, out, positions, maxFrames);
+  return bypass_ ? copyFrames(song, out, positions, maxFrames) : stretchFrames(song, out, positions, maxFrames);
 }
 
-double TempoRenderer::nextPosition(const PcmTrack& song) const {
+double TempoRenderer::nextPosition(const DecodedWindow& song) const {
   if (bypass_) return static_cast<double>(cursor_);
-  return wrapPosition(segmentStart_ + static_cast<double>(producedSinceRestart_) * step_, song.frameCount());
+  return wrapPosition(segmentStart_ + static_cast<double>(producedSinceRestart_) * step_, song.songLength());
 }
 
-std::size_t TempoRenderer::copyFrames(const PcmTrack& song, bool songComplete, float* out, double* positions,
-                                      std::size_t maxFrames) {
+bool TempoRenderer::atSongEnd(const DecodedWindow& song) const {
+  return song.songLength() && static_cast<int64_t>(cursor_) >= *song.songLength();
+}
+
+std::size_t TempoRenderer::copyFrames(const DecodedWindow& song, float* out, double* positions, std::size_t maxFrames) {
   std::size_t produced = 0;
   while (produced < maxFrames) {
-    if (cursor_ >= song.frameCount()) {
-      if (!songComplete) break;
-      if (!settings_.loop || song.frameCount() == 0) {
+    if (atSongEnd(song)) {
+      if (!settings_.loop || *song.songLength() == 0) {
         finished_ = true;
         break;
       }
       cursor_ = 0;
+      continue;
     }
-    const std::size_t count = std::min(maxFrames - produced, song.frameCount() - cursor_);
+    const auto frame = static_cast<int64_t>(cursor_);
+    if (!song.holds(frame)) break;  // the decoder has not got here yet
+    const std::size_t count = std::min(maxFrames - produced, static_cast<std::size_t>(song.end() - frame));
     for (std::size_t i = 0; i < count; ++i, ++produced, ++cursor_) {
-      out[produced * 2] = song.left(cursor_);
-      out[produced * 2 + 1] = song.right(cursor_);
+      const auto at = static_cast<int64_t>(cursor_);
+      out[produced * 2] = song.left(at);
+      out[produced * 2 + 1] = song.right(at);
       positions[produced] = static_cast<double>(cursor_);
     }
   }
   return produced;
 }
 
-std::size_t TempoRenderer::stretchFrames(const PcmTrack& song, bool songComplete, float* out, double* positions,
+std::size_t TempoRenderer::stretchFrames(const DecodedWindow& song, float* out, double* positions,
                                          std::size_t maxFrames) {
   while (stretcher_.numSamples() < maxFrames && !stretcherFlushed_) {
-    if (!feedStretcher(song, songComplete)) break;
+    if (!feedStretcher(song)) break;
   }
   skipDelay();
   std::size_t wanted = std::min<std::size_t>(maxFrames, stretcher_.numSamples());
@@ -140,7 +144,7 @@ std::size_t TempoRenderer::stretchFrames(const PcmTrack& song, bool songComplete
   const std::size_t received = stretcher_.receiveSamples(out, static_cast<unsigned>(wanted));
   for (std::size_t i = 0; i < received; ++i) {
     positions[i] = wrapPosition(segmentStart_ + static_cast<double>(producedSinceRestart_ + i) * step_,
-                                song.frameCount());
+                                song.songLength());
   }
   producedSinceRestart_ += received;
   if (stretcherFlushed_ && (producedSinceRestart_ >= outputLimit_ || stretcher_.numSamples() == 0)) {
@@ -157,10 +161,9 @@ void TempoRenderer::skipDelay() {
 // Feeds the next block of song frames; at the end of the song either wraps (loop) or flushes the
 // stretcher and fixes how many output frames the rest of the song is worth. Returns false when there
 // is nothing to feed yet.
-bool TempoRenderer::feedStretcher(const PcmTrack& song, bool songComplete) {
-  if (cursor_ >= song.frameCount()) {
-    if (!songComplete) return false;
-    if (settings_.loop && song.frameCount() > 0) {
+bool TempoRenderer::feedStretcher(const DecodedWindow& song) {
+  if (atSongEnd(song)) {
+    if (settings_.loop && *song.songLength() > 0) {
       cursor_ = 0;
       return true;
     }
@@ -170,23 +173,27 @@ bool TempoRenderer::feedStretcher(const PcmTrack& song, bool songComplete) {
     stretcher_.putSamples(silence.data(), static_cast<unsigned>(silence.size() / 2));
     stretcher_.flush();
     stretcherFlushed_ = true;
-    const double remaining = std::max(0.0, static_cast<double>(song.frameCount()) - segmentStart_);
+    const double remaining = std::max(0.0, static_cast<double>(*song.songLength()) - segmentStart_);
     outputLimit_ = static_cast<uint64_t>(std::llround(remaining / step_));
     return false;
   }
-  const std::size_t count = std::min(kFeedFrames, song.frameCount() - cursor_);
+  const auto first = static_cast<int64_t>(cursor_);
+  if (!song.holds(first)) return false;  // the decoder has not got here yet
+  const std::size_t count = std::min(kFeedFrames, static_cast<std::size_t>(song.end() - first));
   for (std::size_t i = 0; i < count; ++i) {
-    feedBuffer_[i * 2] = song.left(cursor_ + i);
-    feedBuffer_[i * 2 + 1] = song.right(cursor_ + i);
+    feedBuffer_[i * 2] = song.left(first + static_cast<int64_t>(i));
+    feedBuffer_[i * 2 + 1] = song.right(first + static_cast<int64_t>(i));
   }
   stretcher_.putSamples(feedBuffer_.data(), static_cast<unsigned>(count));
   cursor_ += count;
   return true;
 }
 
-double TempoRenderer::wrapPosition(double position, std::size_t songFrames) const {
-  if (songFrames == 0) return 0.0;
-  const double length = static_cast<double>(songFrames);
+// Before the decoder has found the end of the song no position can lie past it.
+double TempoRenderer::wrapPosition(double position, std::optional<int64_t> songFrames) const {
+  if (!songFrames) return position;
+  if (*songFrames == 0) return 0.0;
+  const double length = static_cast<double>(*songFrames);
   if (settings_.loop) return std::fmod(position, length);
   return std::min(position, length);
 }

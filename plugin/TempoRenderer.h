@@ -1,4 +1,4 @@
-// Turns a decoded song into output frames at the device rate and the requested speed.
+// Turns the decoded window of a song into output frames at the device rate and the requested speed.
 //
 // Speed 1 at a matching sample rate is a plain copy: output frame n is song frame n, bit for bit.
 // Any other ratio goes through SoundTouch:
@@ -16,9 +16,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "plugin/PcmTrack.h"
+#include "plugin/DecodedWindow.h"
 
 namespace fmodex {
 
@@ -41,21 +42,25 @@ class TempoRenderer {
   void restart(const TempoSettings& settings, double songPosition);
 
   // Renders up to `maxFrames` interleaved stereo frames and their song positions. Returns how many;
-  // 0 when it waits for more decoded audio (`songComplete` false) or has finished.
-  std::size_t render(const PcmTrack& song, bool songComplete, float* out, double* positions, std::size_t maxFrames);
+  // 0 when it waits for the window to hold neededFrame() or has finished. The end of the song is
+  // where the window says the song ends (known once the decoder reached it).
+  std::size_t render(const DecodedWindow& song, float* out, double* positions, std::size_t maxFrames);
+  // The song frame render() reads next: the decoder keeps the window holding it and what follows.
+  int64_t neededFrame() const { return static_cast<int64_t>(cursor_); }
 
   // The end of the song was reached with looping off and every frame has been rendered.
   bool finished() const { return finished_; }
   // Song position of the next frame render() would produce.
-  double nextPosition(const PcmTrack& song) const;
+  double nextPosition(const DecodedWindow& song) const;
   // Song frames per output frame.
   double step() const { return step_; }
 
  private:
-  std::size_t copyFrames(const PcmTrack& song, bool songComplete, float* out, double* positions, std::size_t maxFrames);
-  std::size_t stretchFrames(const PcmTrack& song, bool songComplete, float* out, double* positions, std::size_t maxFrames);
-  bool feedStretcher(const PcmTrack& song, bool songComplete);
-  double wrapPosition(double position, std::size_t songFrames) const;
+  std::size_t copyFrames(const DecodedWindow& song, float* out, double* positions, std::size_t maxFrames);
+  std::size_t stretchFrames(const DecodedWindow& song, float* out, double* positions, std::size_t maxFrames);
+  bool feedStretcher(const DecodedWindow& song);
+  bool atSongEnd(const DecodedWindow& song) const;
+  double wrapPosition(double position, std::optional<int64_t> songFrames) const;
   void configure(soundtouch::SoundTouch& stretcher, const TempoSettings& settings) const;
   std::size_t measureDelay(const TempoSettings& settings) const;
   void skipDelay();

@@ -1,5 +1,8 @@
 #include "game/audio/LowLatencyAudio.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileRequest.h"
@@ -16,35 +19,90 @@ namespace {
 const MusicPluginApi& Api() { return MusicPlugin::Api(); }
 }  // namespace
 
-// --- entry points: each does nothing when the plug-in is missing ------------------------------
+// --- entry points: each does nothing when the plug-in lacks it (saying so once) -----------------
+
+namespace {
+
+// The entry point when the plug-in has it; otherwise null, after reporting the operation that fails.
+template <class Fn>
+Fn Entry(Fn entry, const char* name, const char* operation) {
+  if (!entry) MusicPlugin::ReportUnavailable(name, operation);
+  return entry;
+}
+
+}  // namespace
 
 void LowLatencyAudio::Initialize(int samplerate, int buffersize) {
-  if (Api().Initialize) Api().Initialize(samplerate, buffersize);
+  if (auto f = Entry(Api().Initialize, "Initialize", "start the music output")) f(samplerate, buffersize);
 }
 void LowLatencyAudio::LoadMusicFile(const std::string& path) {
-  if (Api().LoadMusicFile) Api().LoadMusicFile(path.c_str());
+  if (auto f = Entry(Api().LoadMusicFile, "LoadMusicFile", "load the music")) f(path.c_str());
 }
 void LowLatencyAudio::Play() {
-  if (Api().Play) Api().Play();
+  if (auto f = Entry(Api().Play, "Play", "play the music")) f();
 }
 void LowLatencyAudio::Pause() {
-  if (Api().Pause) Api().Pause();
+  if (auto f = Entry(Api().Pause, "Pause", "pause the music")) f();
 }
 void LowLatencyAudio::SetVolume(float vol) {
-  if (Api().SetVolume) Api().SetVolume(vol);
+  if (auto f = Entry(Api().SetVolume, "SetVolume", "set the music volume")) f(vol);
 }
-float LowLatencyAudio::GetVolume() { return Api().GetVolume ? Api().GetVolume() : 0.f; }
+float LowLatencyAudio::GetVolume() {
+  auto f = Entry(Api().GetVolume, "GetVolume", "read the music volume");
+  return f ? f() : 0.f;
+}
 void LowLatencyAudio::SetTempo(double value, bool isMasterTempo) {
-  if (Api().SetTempo) Api().SetTempo(value, isMasterTempo ? 1 : 0);
+  if (auto f = Entry(Api().SetTempo, "SetTempo", "set the music speed")) f(value, isMasterTempo ? 1 : 0);
 }
-double LowLatencyAudio::GetPosition() { return Api().GetPosition ? Api().GetPosition() : 0.0; }
-unsigned LowLatencyAudio::GetDuration() { return Api().GetDuration ? Api().GetDuration() : 0u; }
-float LowLatencyAudio::GetCurrentProgress() { return Api().GetCurrentProgress ? Api().GetCurrentProgress() : 0.f; }
-bool LowLatencyAudio::IsLoop() { return Api().IsLoop && Api().IsLoop() != 0; }
+double LowLatencyAudio::GetPosition() {
+  auto f = Entry(Api().GetPosition, "GetPosition", "read the music position");
+  return f ? f() : 0.0;
+}
+unsigned LowLatencyAudio::GetDuration() {
+  auto f = Entry(Api().GetDuration, "GetDuration", "read the music length");
+  return f ? f() : 0u;
+}
+float LowLatencyAudio::GetCurrentProgress() {
+  auto f = Entry(Api().GetCurrentProgress, "GetCurrentProgress", "read the music progress");
+  return f ? f() : 0.f;
+}
+bool LowLatencyAudio::IsLoop() {
+  auto f = Entry(Api().IsLoop, "IsLoop", "read the music loop flag");
+  return f && f() != 0;
+}
 void LowLatencyAudio::SetLoop(bool loop) {
-  if (Api().SetLoop) Api().SetLoop(loop ? 1 : 0);
+  if (auto f = Entry(Api().SetLoop, "SetLoop", "set the music loop flag")) f(loop ? 1 : 0);
 }
-bool LowLatencyAudio::IsPlaying() { return Api().IsPlaying && Api().IsPlaying() != 0; }
+bool LowLatencyAudio::IsPlaying() {
+  auto f = Entry(Api().IsPlaying, "IsPlaying", "ask whether the music plays");
+  return f && f() != 0;
+}
+
+// Why the plug-in could not take the song at `path`, or "" when it took it. The plug-in reads the
+// file's header while LoadMusicFile runs and reports a file it cannot decode with a length of 0
+// (its own log line gives the decoder's reason); the file itself says which of the usual causes it is.
+std::string LowLatencyAudio::HandSongToPlugin(const std::string& path) {
+  if (!Api().LoadMusicFile) {
+    if (!MusicPlugin::LibraryLoaded()) return "";  // no plug-in at all: the level plays in silence, as reported
+    LoadMusicFile(path);
+    return "the audio plug-in has no entry point 'LoadMusicFile', so the music " + path +
+           " cannot be loaded; rebuild the plug-in (plugin/) so that it exports it";
+  }
+  LoadMusicFile(path);
+  if (!Api().GetDuration || Api().GetDuration() > 0) return "";
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path, error);
+  const auto bytes = exists ? std::filesystem::file_size(path, error) : 0;
+  std::string what;
+  if (!exists) {
+    what = "the file does not exist";
+  } else if (!error && bytes == 0) {
+    what = "the file is empty (0 bytes)";
+  } else {
+    what = "the audio plug-in cannot decode it: it is not an MP3 file, or it is damaged";
+  }
+  return "The music " + path + " cannot be played: " + what + ". Replace it with a good copy of the song.";
+}
 
 // --- the component ----------------------------------------------------------------------------
 
@@ -69,15 +127,15 @@ void LowLatencyAudio::LoadStreamingAssetMusic(const std::string& relativePath, C
 engine::Routine LowLatencyAudio::C_LoadMusicForAndroid(engine::Ref<LowLatencyAudio> self, std::string relativePath,
                                                        Completed onCompleted, Failed onFailed) {
   self->m_isAndroidMusicLoaded = false;
-  self->m_copyFailed = false;
-  self->m_copyError.clear();
+  self->m_loadFailed = false;
+  self->m_loadError.clear();
   FileUtilities::Instance(self->world())
       ->CopyStreamingAssetsToPersistentFolder(
           relativePath, [self](const std::string& path) { if (self) self->OnMusicCopied(path); },
           [self](const std::string& error) {
             if (!self) return;
-            self->m_copyFailed = true;
-            self->m_copyError = error;
+            self->m_loadFailed = true;
+            self->m_loadError = error;
           });
   const double giveUpAt = self->world().time().time + kLoadTimeoutSeconds;
   for (;;) {
@@ -86,8 +144,8 @@ engine::Routine LowLatencyAudio::C_LoadMusicForAndroid(engine::Ref<LowLatencyAud
       if (onCompleted) onCompleted();
       co_return;
     }
-    if (self->m_copyFailed || self->world().time().time >= giveUpAt) {
-      std::string error = self->m_copyFailed ? self->m_copyError
+    if (self->m_loadFailed || self->world().time().time >= giveUpAt) {
+      std::string error = self->m_loadFailed ? self->m_loadError
                                              : "Loading the music " + relativePath + " timed out after " +
                                                    std::to_string(static_cast<int>(kLoadTimeoutSeconds)) + " s";
       Log::Error(error);
@@ -99,7 +157,12 @@ engine::Routine LowLatencyAudio::C_LoadMusicForAndroid(engine::Ref<LowLatencyAud
 }
 
 void LowLatencyAudio::OnMusicCopied(const std::string& filePath) {
-  LoadMusicFile(filePath);
+  std::string error = HandSongToPlugin(filePath);
+  if (!error.empty()) {
+    m_loadFailed = true;
+    m_loadError = std::move(error);
+    return;
+  }
   m_isAndroidMusicLoaded = true;
 }
 

@@ -41,8 +41,10 @@ class LowLatencyAudio : public MonoSingleton<LowLatencyAudio> {
 
   // --- the component's operations -----------------------------------------------------------
   // Copies the song out (when needed), gives it to the plug-in and then calls onCompleted; all on
-  // the routine scheduler, starting now. onFailed hears of a failed copy or a time-out.
+  // the routine scheduler, starting now. onFailed hears of a failed copy, a song the plug-in cannot
+  // decode (with the reason), or a time-out.
   void LoadStreamingAssetMusic(const std::string& relativePath, Completed onCompleted, Failed onFailed = nullptr);
+  // Hands the copy to the plug-in; a song it cannot take fails the load instead of playing silence.
   void OnMusicCopied(const std::string& filePath);
   void SetTempo(float value);
   void SetupMusicTempo(float value);
@@ -71,12 +73,13 @@ class LowLatencyAudio : public MonoSingleton<LowLatencyAudio> {
                                                Completed onCompleted, Failed onFailed);
   static engine::Routine LoadIntoAudioSource(engine::Ref<LowLatencyAudio> self, std::string url,
                                              Completed onCompleted, Failed onFailed);
+  static std::string HandSongToPlugin(const std::string& path);
 
   int m_sampleRate = 0;
   int m_bufferSize = 0;
   bool m_isAndroidMusicLoaded = false;
-  bool m_copyFailed = false;
-  std::string m_copyError;
+  bool m_loadFailed = false;  // the copy failed, or the plug-in could not take the song
+  std::string m_loadError;
 };
 
 }  // namespace pivot

@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
@@ -12,24 +15,67 @@ namespace {
 
 MusicPluginApi g_api;
 bool g_attempted = false;
+bool g_libraryLoaded = false;
+std::set<std::string> g_reportedUnavailable;
 
 template <class Fn>
-bool Bind(void* library, const std::string& libraryFile, const char* entry, Fn& slot) {
-  void* symbol = dlsym(library, entry);
-  if (!symbol) {
-    engine::Log::Error("The audio plug-in " + libraryFile + " has no entry point '" + entry +
-                       "'; the music stays silent. Rebuild the plug-in (plugin/) so that it exports it.");
-    return false;
+void Bind(void* library, const char* entry, Fn& slot) {
+  slot = reinterpret_cast<Fn>(dlsym(library, entry));
+}
+
+struct Attempt {
+  std::string candidate;
+  std::string error;
+  bool notFound = false;
+};
+
+// What was tried, each with its own reason, the real failures (a file that is there but will not
+// load) before the places where there simply was no such file.
+std::string DescribeAttempts(std::vector<Attempt> attempts) {
+  std::stable_partition(attempts.begin(), attempts.end(), [](const Attempt& a) { return !a.notFound; });
+  std::string text;
+  for (const Attempt& attempt : attempts) {
+    if (!text.empty()) text += "; ";
+    text += attempt.candidate + ": " + attempt.error;
   }
-  slot = reinterpret_cast<Fn>(symbol);
-  return true;
+  return text;
+}
+
+std::string FileNameOf(const std::string& candidate) {
+  return std::filesystem::path(candidate).filename().string();
+}
+
+void ReportMissing(const std::string& file, const std::vector<std::string>& missing) {
+  std::string names;
+  for (const std::string& name : missing) names += (names.empty() ? "'" : ", '") + name + "'";
+  engine::Log::Error("The audio plug-in " + file + " lacks the entry point" + (missing.size() > 1 ? "s " : " ") + names +
+                     "; only the music operations that need " + (missing.size() > 1 ? "them" : "it") +
+                     " fail. Rebuild the plug-in (plugin/) so that it exports all thirteen.");
 }
 
 }  // namespace
 
-bool MusicPluginApi::complete() const {
-  return Initialize && LoadMusicFile && Play && Pause && SetVolume && GetVolume && SetTempo && GetPosition &&
-         GetDuration && GetCurrentProgress && IsLoop && SetLoop && IsPlaying;
+bool MusicPluginApi::complete() const { return missing().empty(); }
+
+std::vector<std::string> MusicPluginApi::missing() const {
+  std::vector<std::string> names;
+  auto check = [&names](const void* entry, const char* name) {
+    if (!entry) names.emplace_back(name);
+  };
+  check(reinterpret_cast<const void*>(Initialize), "Initialize");
+  check(reinterpret_cast<const void*>(LoadMusicFile), "LoadMusicFile");
+  check(reinterpret_cast<const void*>(Play), "Play");
+  check(reinterpret_cast<const void*>(Pause), "Pause");
+  check(reinterpret_cast<const void*>(SetVolume), "SetVolume");
+  check(reinterpret_cast<const void*>(GetVolume), "GetVolume");
+  check(reinterpret_cast<const void*>(SetTempo), "SetTempo");
+  check(reinterpret_cast<const void*>(GetPosition), "GetPosition");
+  check(reinterpret_cast<const void*>(GetDuration), "GetDuration");
+  check(reinterpret_cast<const void*>(GetCurrentProgress), "GetCurrentProgress");
+  check(reinterpret_cast<const void*>(IsLoop), "IsLoop");
+  check(reinterpret_cast<const void*>(SetLoop), "SetLoop");
+  check(reinterpret_cast<const void*>(IsPlaying), "IsPlaying");
+  return names;
 }
 
 MusicPluginApi MusicPluginApi::Silent() {
@@ -42,7 +88,7 @@ MusicPluginApi MusicPluginApi::Silent() {
   api.GetVolume = [] { return 1.f; };
   api.SetTempo = [](double, std::int32_t) {};
   api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
+  api.GetDuration = [] { return std::numeric_limits<std::uint32_t>::max(); };
   api.GetCurrentProgress = [] { return 0.f; };
   api.IsLoop = [] { return std::int32_t{0}; };
   api.SetLoop = [](std::int32_t) {};
@@ -51,37 +97,60 @@ MusicPluginApi MusicPluginApi::Silent() {
 }
 
 bool MusicPlugin::Load(const std::string& name) {
-  g_attempted = true;
-  g_api = {};
   const std::string file = "lib" + name + ".so";
   // Next to the executable (an installed game), in the build tree's plug-in folder (a game run
   // from its build folder), then wherever the system's library path says.
   const auto executableDir = engine::Paths::ExecutableDir();
+  return LoadFrom({(executableDir / file).string(), (executableDir / ".." / "plugin" / file).string(), file});
+}
+
+bool MusicPlugin::LoadFrom(const std::vector<std::string>& candidates) {
+  g_attempted = true;
+  g_libraryLoaded = false;
+  g_reportedUnavailable.clear();
+  g_api = {};
+  std::vector<Attempt> attempts;
   void* library = nullptr;
-  for (const auto& candidate : {executableDir / file, executableDir / ".." / "plugin" / file}) {
-    if (library) break;
-    if (std::filesystem::exists(candidate)) library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-  }
-  if (!library) library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
+  std::string loaded;
+  for (const std::string& candidate : candidates) {
+    library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library) {
+      loaded = candidate;
+      break;
+    }
     const char* why = dlerror();
-    engine::Log::Error("The audio plug-in " + file + " could not be loaded (" + (why ? why : "not found") +
+    const bool isPath = candidate.find('/') != std::string::npos;
+    Attempt attempt{isPath ? candidate : candidate + " (on the library path)", why ? why : "not found", false};
+    attempt.notFound = isPath ? !std::filesystem::exists(candidate)
+                              : attempt.error.find("No such file") != std::string::npos;
+    attempts.push_back(std::move(attempt));
+  }
+  const std::string file = candidates.empty() ? "" : FileNameOf(candidates.back());
+  if (!library) {
+    engine::Log::Error("The audio plug-in " + file + " could not be loaded (" + DescribeAttempts(attempts) +
                        "); the music stays silent. Build it (the build puts it in its plugin folder) or "
                        "put it on the library path.");
     return false;
   }
   MusicPluginApi api;
-  bool ok = Bind(library, file, "Initialize", api.Initialize) & Bind(library, file, "LoadMusicFile", api.LoadMusicFile) &
-            Bind(library, file, "Play", api.Play) & Bind(library, file, "Pause", api.Pause) &
-            Bind(library, file, "SetVolume", api.SetVolume) & Bind(library, file, "GetVolume", api.GetVolume) &
-            Bind(library, file, "SetTempo", api.SetTempo) & Bind(library, file, "GetPosition", api.GetPosition) &
-            Bind(library, file, "GetDuration", api.GetDuration) &
-            Bind(library, file, "GetCurrentProgress", api.GetCurrentProgress) &
-            Bind(library, file, "IsLoop", api.IsLoop) & Bind(library, file, "SetLoop", api.SetLoop) &
-            Bind(library, file, "IsPlaying", api.IsPlaying);
-  if (!ok) return false;  // the library stays loaded; the table stays empty
+  Bind(library, "Initialize", api.Initialize);
+  Bind(library, "LoadMusicFile", api.LoadMusicFile);
+  Bind(library, "Play", api.Play);
+  Bind(library, "Pause", api.Pause);
+  Bind(library, "SetVolume", api.SetVolume);
+  Bind(library, "GetVolume", api.GetVolume);
+  Bind(library, "SetTempo", api.SetTempo);
+  Bind(library, "GetPosition", api.GetPosition);
+  Bind(library, "GetDuration", api.GetDuration);
+  Bind(library, "GetCurrentProgress", api.GetCurrentProgress);
+  Bind(library, "IsLoop", api.IsLoop);
+  Bind(library, "SetLoop", api.SetLoop);
+  Bind(library, "IsPlaying", api.IsPlaying);
   g_api = api;
-  return true;
+  g_libraryLoaded = true;
+  const auto missing = api.missing();
+  if (!missing.empty()) ReportMissing(loaded, missing);
+  return missing.empty();
 }
 
 const MusicPluginApi& MusicPlugin::Api() {
@@ -89,14 +158,26 @@ const MusicPluginApi& MusicPlugin::Api() {
   return g_api;
 }
 
+bool MusicPlugin::LibraryLoaded() { return g_libraryLoaded; }
+
+void MusicPlugin::ReportUnavailable(const char* entry, const char* operation) {
+  if (!g_libraryLoaded || !g_reportedUnavailable.insert(entry).second) return;
+  engine::Log::Error(std::string("Cannot ") + operation + ": the audio plug-in has no entry point '" + entry +
+                     "'. Rebuild the plug-in (plugin/) so that it exports it.");
+}
+
 void MusicPlugin::Install(const MusicPluginApi& api) {
+  g_reportedUnavailable.clear();
   g_api = api;
   g_attempted = true;
+  g_libraryLoaded = true;
 }
 
 void MusicPlugin::Reset() {
+  g_reportedUnavailable.clear();
   g_api = {};
   g_attempted = false;
+  g_libraryLoaded = false;
 }
 
 }  // namespace pivot

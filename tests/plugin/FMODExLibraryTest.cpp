@@ -3,9 +3,10 @@
 // SDL's disk audio driver writes every buffer the plug-in hands to the "device" into a file, in real
 // time; after the library is closed the test reads the file back and checks the sound frame by frame.
 // Playback runs on the plug-in's own clock, so the test waits for it (bounded polls); the checks look
-// at what was played. The one timing check is the start: a song played from its start begins at the
-// Play call, so the plug-in drops what would have played between the call and the first buffer that
-// carries the song; the test sees when that buffer went out by watching GetPosition leave 0.
+// at what was played, never at how long anything took: a song played from its start begins at the
+// Play call, so the plug-in drops what would have played before the first buffer that carries the
+// song, and the test reads that drop from GetPosition and checks the sound against it. (When the
+// drop is right for the call's time is checked on the player's own stream clock, MusicPlayerTest.)
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -24,18 +25,13 @@
 
 #include "plugin/tools/ClickTrack.h"
 #include "plugin/tools/Mp3Encoder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 constexpr int kRate = 44100;  // the device's rate and the click tracks' rate, so one frame is one song frame
 constexpr int kBuffer = 1024;
 constexpr std::size_t kClickFrames = 441;  // a click's burst lasts 10 ms of the song
-// How far the plug-in's idea of when a buffer plays may trail the callback the test saw: it takes the
-// earliest-running of its recent callbacks as the schedule, and SDL's disk driver paces callbacks by
-// sleeping, so after a stall its callbacks run behind that schedule for a while (up to 3.1 ms seen
-// under a loaded machine). A quarter of a buffer: a start that ignored a longer wait would fail.
-constexpr double kClockSlackFrames = kRate * 0.006;
-
 using Clock = std::chrono::steady_clock;
 
 // The thirteen entry points with the argument and result types the game binds them with.
@@ -127,18 +123,12 @@ Heard whatWasHeard(const std::vector<float>& capture) {
 
 std::size_t framesIn(const std::vector<float>& interleaved) { return interleaved.size() / 2; }
 
-// The start of a song as the test saw it: Play was called between calledFrom and calledTo, and the
-// first buffer of the song went out after bufferAfter (GetPosition still read 0) and before
-// bufferBefore (it had moved, to firstPositionMs: the last frame of that buffer).
+// The start of a song as the test saw it: GetPosition after the first buffer of the song went out
+// (firstPositionMs: the last frame of that buffer).
 struct StartSeen {
   bool seen = false;
-  Clock::time_point calledFrom, calledTo, bufferAfter, bufferBefore;
   double firstPositionMs = 0;
 };
-
-double framesBetween(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count() * kRate;
-}
 
 // Output frames the plug-in dropped from the start of the song at `speed` (tape mode: output frame i
 // plays song frame i * speed), from where GetPosition stood after the first buffer.
@@ -146,20 +136,16 @@ double droppedFrames(const StartSeen& start, double speed) {
   return start.firstPositionMs * kRate / 1000.0 / speed - (kBuffer - 1);
 }
 
-// The dropped start is the time from the Play call to the first buffer that carried the song, as far
-// as the test can know it: at most the time to when the test saw the position move, at least the time
-// to when it still saw 0 (less the plug-in's clock slack), and never more than two buffers. (It is
-// negative, silence before the song in its first buffer, when that buffer's callback ran so late
-// that the buffer had begun playing before the call.)
+// The dropped start as the plug-in's own rule bounds it: never more than two buffers, and never more
+// than one buffer of silence first (when the first buffer's callback ran after the call). Where
+// within those bounds it lies depends on when the device's callbacks ran, which depends on the
+// machine's load: that exact placement is checked on the player's stream clock (test_plugin_player)
+// and measured against real time by `plugin_measure latency`. Here the drop read from GetPosition
+// must agree with the sound heard (each test checks the clicks and the end against it).
 void expectTheStartDropsTheWait(const StartSeen& start, double dropped) {
   ASSERT_TRUE(start.seen) << "the song did not start after Play";
-  const double longest = framesBetween(start.calledFrom, start.bufferBefore);
-  const double shortest = framesBetween(start.calledTo, start.bufferAfter);
   EXPECT_GE(dropped, -static_cast<double>(kBuffer)) << "the song started a whole buffer after its place";
   EXPECT_LE(dropped, 2.0 * kBuffer + 0.5) << "more than two buffers dropped";
-  EXPECT_LE(dropped, longest + 1.0) << "dropped more than had passed since Play";
-  EXPECT_GE(dropped, std::min(shortest, 2.0 * kBuffer) - kClockSlackFrames)
-      << "dropped less than had passed since Play (" << shortest << " to " << longest << " frames)";
 }
 
 // Onsets of the clicks heard in full: a start that dropped frames cut into the first click, and what
@@ -180,9 +166,7 @@ float peakOf(const std::vector<float>& samples) {
 class FMODExLibrary : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "fmodex_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path().string();
     capturePath_ = dir_ + "/device.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capturePath_.c_str(), 1);
@@ -206,10 +190,7 @@ class FMODExLibrary : public testing::Test {
     bind(library_, "IsPlaying", fmod_.IsPlaying);
   }
 
-  void TearDown() override {
-    closeLibrary();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { closeLibrary(); }
 
   // Unloading stops the plug-in's threads and closes the device, which completes the capture file.
   void closeLibrary() {
@@ -252,26 +233,21 @@ class FMODExLibrary : public testing::Test {
   // Calls Play on a song at its start (or at its end, which starts it over) and watches for the first buffer that carries it.
   StartSeen playFromTheStart() {
     StartSeen start;
-    start.calledFrom = Clock::now();
     fmod_.Play();
-    start.calledTo = Clock::now();
-    start.bufferAfter = start.calledTo;
-    const auto deadline = start.calledTo + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
-      const auto before = Clock::now();
       const double position = fmod_.GetPosition();
       if (position > 0.0) {
-        start.bufferBefore = Clock::now();
         start.firstPositionMs = position;
         start.seen = true;
         break;
       }
-      start.bufferAfter = before;
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return start;
   }
 
+  pivot::testing::ScratchFolder scratch_{"fmodex"};
   std::string dir_;
   std::string capturePath_;
   void* library_ = nullptr;

@@ -22,3 +22,10 @@ add_executable(test_plugin_stream_clock ${CMAKE_CURRENT_LIST_DIR}/StreamClockTes
 target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest GTest::gtest_main)
 pivot_warnings(test_plugin_stream_clock)
 gtest_discover_tests(test_plugin_stream_clock DISCOVERY_TIMEOUT 60)
+
+# The music player on its own stream clock: the test makes each device callback and sets the clock.
+add_executable(test_plugin_player ${CMAKE_CURRENT_LIST_DIR}/MusicPlayerTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
+target_link_libraries(test_plugin_player PRIVATE fmodex_player fmodex_click_track GTest::gtest GTest::gtest_main)
+target_include_directories(test_plugin_player PRIVATE ${PROJECT_SOURCE_DIR})
+pivot_warnings(test_plugin_player)
+gtest_discover_tests(test_plugin_player DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

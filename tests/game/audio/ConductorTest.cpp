@@ -205,3 +205,17 @@ TEST(Conductor, MissingSongIsReportedToTheCaller) {
   EXPECT_FALSE(f.conductor->isInitialized);
   EXPECT_NE(failure.find("absent.mp3"), std::string::npos) << failure;
 }
+
+// A song the plug-in cannot decode reaches the play scene's cannot-play path with the reason.
+TEST(Conductor, ASongThePluginCannotDecodeIsReportedToTheCaller) {
+  ClockFixture f("clock_undecodable");
+  MusicPluginApi api = QuietPlugin();
+  api.GetDuration = [] { return 0u; };
+  MusicPlugin::Install(api);
+  std::string failure;
+  f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
+  EXPECT_TRUE(f.conductor->Initialize(f.data));
+  f.e.Step(3, 0.125f);
+  EXPECT_FALSE(f.conductor->isInitialized);
+  EXPECT_NE(failure.find("click.mp3 cannot be played: the audio plug-in cannot decode it"), std::string::npos) << failure;
+}

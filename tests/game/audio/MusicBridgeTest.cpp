@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "game/audio/LowLatencyAudio.h"
 #include "game/audio/MusicPlugin.h"
 #include "tests/game/GameTestEngine.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
 using engine::LogCapture;
@@ -18,6 +20,8 @@ namespace {
 
 // A stand-in for the native plug-in that writes down every call.
 std::vector<std::string> g_calls;
+// The length the fake plug-in reports after a load: 0 is its way of saying it could not decode the file.
+std::uint32_t g_duration = 1000;
 void Record(std::string call) { g_calls.push_back(std::move(call)); }
 
 MusicPluginApi RecordingPlugin() {
@@ -34,7 +38,7 @@ MusicPluginApi RecordingPlugin() {
     Record("SetTempo(" + std::to_string(v) + "," + std::to_string(master) + ")");
   };
   api.GetPosition = [] { return 0.0; };
-  api.GetDuration = [] { return 0u; };
+  api.GetDuration = [] { return g_duration; };
   api.GetCurrentProgress = [] { return 0.f; };
   api.IsLoop = [] { return std::int32_t{0}; };
   api.SetLoop = [](std::int32_t loop) { Record("SetLoop(" + std::to_string(loop) + ")"); };
@@ -42,10 +46,11 @@ MusicPluginApi RecordingPlugin() {
   return api;
 }
 
-class MusicBridge : public testing::Test {
+class MusicBridge : public ::testing::Test {
  protected:
   void SetUp() override {
     g_calls.clear();
+    g_duration = 1000;
     MusicPlugin::Install(RecordingPlugin());
   }
   void TearDown() override { MusicPlugin::Reset(); }
@@ -178,4 +183,72 @@ TEST_F(MusicBridge, AudioSourceLoaderTakesNoClipFromAFailedRequest) {
   EXPECT_FALSE(completed);
   EXPECT_FALSE(failure.empty());
   EXPECT_FALSE(bridge->GetAudioSource()->clip());
+}
+
+// A song the plug-in cannot decode (it reports a length of 0 after the load) fails the load with a
+// reason the play scene can show, instead of the level playing in silence.
+TEST_F(MusicBridge, ASongThePluginCannotDecodeFailsTheLoadWithTheReason) {
+  struct Case {
+    std::string contents;
+    std::string says;
+  };
+  for (const Case& c : {Case{"", "the file is empty (0 bytes)"}, Case{"not an mp3", "the audio plug-in cannot decode it"}}) {
+    GameTestEngine e("bridge_undecodable");
+    auto bridge = LowLatencyAudio::Instance();
+    FileUtilities::Instance();
+    const auto copy = e.dataDir() / "bgm" / "song.mp3";
+    std::ofstream(copy, std::ios::binary) << c.contents;
+    g_duration = 0;
+    std::string failure;
+    bool completed = false;
+    LogCapture log;
+    bridge->LoadStreamingAssetMusic(
+        "bgm/song.mp3", [&] { completed = true; }, [&](const std::string& error) { failure = error; });
+    e.Step(1);
+    EXPECT_FALSE(completed) << c.says;
+    EXPECT_FALSE(bridge->isAndroidMusicLoaded());
+    EXPECT_NE(failure.find(copy.string() + " cannot be played: " + c.says), std::string::npos) << failure;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.says)) << c.says;
+  }
+}
+
+// A file that is there but is no library is reported with its own error, before the places where
+// there was no file at all.
+TEST_F(MusicBridge, APluginThatIsNotALibraryIsReportedWithItsRealError) {
+  MusicPlugin::Reset();
+  pivot::testing::ScratchFolder scratch("bridge_notalibrary");
+  const auto broken = scratch / "libPivotBroken.so";
+  std::ofstream(broken) << "this is not a shared library";
+  LogCapture log;
+  EXPECT_FALSE(MusicPlugin::LoadFrom({(scratch / "nowhere" / "libPivotBroken.so").string(), broken.string(),
+                                      "libPivotBroken.so"}));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  const auto real = line.find(broken.string() + ": ");
+  ASSERT_NE(real, std::string::npos) << line;
+  EXPECT_NE(line.substr(real + broken.string().size() + 2, 25), "No such file or directory")
+      << "the real error is the file's own: " << line;
+  EXPECT_LT(real, line.find("nowhere")) << "the real error comes first: " << line;
+  EXPECT_NE(line.find("libPivotBroken.so (on the library path): "), std::string::npos) << line;
+}
+
+// A library lacking one entry point: reported once, by name; the operations it has keep working,
+// and only the one that needs the missing entry fails, saying so once.
+TEST_F(MusicBridge, AMissingEntryPointFailsOnlyTheOperationsThatNeedIt) {
+  MusicPlugin::Reset();
+  LogCapture log;
+  EXPECT_FALSE(MusicPlugin::LoadFrom({PIVOT_PARTIAL_MUSIC_PLUGIN}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "lacks the entry point 'SetTempo'; only the music operations that need it fail"));
+  EXPECT_EQ(MusicPlugin::Api().missing(), (std::vector<std::string>{"SetTempo"}));
+  LowLatencyAudio::Play();
+  EXPECT_TRUE(LowLatencyAudio::IsPlaying()) << "Play and IsPlaying are there and work";
+  LowLatencyAudio::SetVolume(0.5f);
+  EXPECT_FLOAT_EQ(LowLatencyAudio::GetVolume(), 0.5f);
+  const std::size_t before = log.Lines().size();
+  LowLatencyAudio::SetTempo(1.5, false);
+  LowLatencyAudio::SetTempo(2.0, false);
+  ASSERT_EQ(log.Lines().size(), before + 1) << "the failing operation is reported once";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot set the music speed: the audio plug-in has no entry point 'SetTempo'"));
+  LowLatencyAudio::Pause();
+  EXPECT_FALSE(LowLatencyAudio::IsPlaying());
 }
