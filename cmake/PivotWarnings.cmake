@@ -32,12 +32,21 @@ function(pivot_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources} ${PIVOT_TEST_SUPPORT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock pivot_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Tests find their data in the source tree.
   target_compile_definitions(${name} PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   pivot_warnings(${name})
+  pivot_discover_tests(${name} PROPERTIES ENVIRONMENT "PIVOT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# Registers the tests of a GoogleTest program (linked with pivot_test_main) with CTest; extra
+# arguments go to gtest_discover_tests. A test that did not run fails its program unless it is an
+# allowed skip (tests/AllowedSkips.txt); CTest counts only those, which say so, as skipped, where
+# GoogleTest's own "[  SKIPPED ]" line would have turned a failing program into a skip.
+function(pivot_discover_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PIVOT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${arg_UNPARSED_ARGUMENTS}
+    PROPERTIES SKIP_REGULAR_EXPRESSION "pivot: allowed skip" ${arg_PROPERTIES})
 endfunction()

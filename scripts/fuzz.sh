@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 5 seconds, every target)
 #
 # Each target starts from the packaged files: the content sources, the game's packaged output
-# of any build in build/ (resources/), tests/data and the seeds in fuzz/seeds/<target>. What a
+# of any build in build/ (resources/), tests/data and the seeds in fuzz/seeds/<target> (the WAV
+# and prefs formats, which nothing else in the tree ships). What a
 # run learns stays in build/fuzz/corpus/<target>. An input that crashes, leaks, times out or
 # breaks a check is written to build/fuzz/findings/ and the script fails, naming the file;
 # replay it with `build/fuzz/fuzz/<target> <file>`.
@@ -67,7 +68,6 @@ done < <(find tests/data/resources "${packaged[@]}" -path '*clips*' -name '*.jso
 collect recording_fuzz '*.bytes' tests/data/recordings "${packaged[@]}"
 collect json_asset_fuzz '*.json' content tests/data/resources "${packaged[@]}"
 collect wav_fuzz '*.wav' tests/data "${packaged[@]}"
-collect prefs_fuzz '*.json' tests/data/prefs
 
 pids=()
 for target in "${targets[@]}"; do

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 
 #include "plugin/tools/ClickTrack.h"
 #include "plugin/tools/Mp3Encoder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -180,9 +182,8 @@ float peakOf(const std::vector<float>& samples) {
 class FMODExLibrary : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "fmodex_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    scratch_.emplace("fmodex");
+    dir_ = scratch_->path().string();
     capturePath_ = dir_ + "/device.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capturePath_.c_str(), 1);
@@ -208,7 +209,7 @@ class FMODExLibrary : public testing::Test {
 
   void TearDown() override {
     closeLibrary();
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
 
   // Unloading stops the plug-in's threads and closes the device, which completes the capture file.
@@ -272,6 +273,7 @@ class FMODExLibrary : public testing::Test {
     return start;
   }
 
+  std::optional<pivot::testing::ScratchFolder> scratch_;
   std::string dir_;
   std::string capturePath_;
   void* library_ = nullptr;

@@ -1,7 +1,7 @@
 # The plug-in's test: loads the built libFMODEx.so by name (the test's run path points at it) and plays
 # generated MP3 files through SDL's disk audio driver, reading back what the device was given.
 add_executable(test_plugin ${CMAKE_CURRENT_LIST_DIR}/FMODExLibraryTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
-target_link_libraries(test_plugin PRIVATE fmodex_click_track GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+target_link_libraries(test_plugin PRIVATE fmodex_click_track GTest::gtest pivot_test_main ${CMAKE_DL_LIBS})
 target_include_directories(test_plugin PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(test_plugin FMODEx)
 # An old-style RPATH on the executable: dlopen by bare name searches it even when the sanitizer runtime
@@ -9,8 +9,7 @@ add_dependencies(test_plugin FMODEx)
 set_target_properties(test_plugin PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:FMODEx>")
 target_link_options(test_plugin PRIVATE "LINKER:--disable-new-dtags")
 pivot_warnings(test_plugin)
-include(GoogleTest)
-gtest_discover_tests(test_plugin DISCOVERY_TIMEOUT 60
+pivot_discover_tests(test_plugin
   PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 60 RUN_SERIAL TRUE)
 
 # The library exports the thirteen entry points and nothing else.
@@ -19,6 +18,6 @@ add_test(NAME plugin_exports_only_the_entry_points
 
 # The plug-in's stream clock on its own, fed exact callback times.
 add_executable(test_plugin_stream_clock ${CMAKE_CURRENT_LIST_DIR}/StreamClockTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
-target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest GTest::gtest_main)
+target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest pivot_test_main)
 pivot_warnings(test_plugin_stream_clock)
-gtest_discover_tests(test_plugin_stream_clock DISCOVERY_TIMEOUT 60)
+pivot_discover_tests(test_plugin_stream_clock)

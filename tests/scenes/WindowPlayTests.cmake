@@ -7,7 +7,7 @@ if(TARGET fmodex_click_track)
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
     ${PROJECT_SOURCE_DIR}/tests/engine/sdl/KeepDriversLoaded.cpp
     ${PIVOT_TEST_SUPPORT_SOURCES})
-  target_link_libraries(test_scenes_window PRIVATE pivot_game fmodex_click_track GTest::gtest GTest::gtest_main
+  target_link_libraries(test_scenes_window PRIVATE pivot_game fmodex_click_track GTest::gtest pivot_test_main
     ${CMAKE_DL_LIBS})
   target_include_directories(test_scenes_window PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(test_scenes_window PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -18,8 +18,7 @@ if(TARGET fmodex_click_track)
   set_target_properties(test_scenes_window PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:FMODEx>")
   target_link_options(test_scenes_window PRIVATE "LINKER:--disable-new-dtags")
   pivot_warnings(test_scenes_window)
-  include(GoogleTest)
   # Both the game's audio device and the plug-in's go to SDL's disk driver (files the test reads back).
-  gtest_discover_tests(test_scenes_window DISCOVERY_TIMEOUT 60
+  pivot_discover_tests(test_scenes_window
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 120 RUN_SERIAL TRUE)
 endif()

@@ -42,7 +42,7 @@ MusicPluginApi RecordingPlugin() {
   return api;
 }
 
-class MusicBridge : public testing::Test {
+class MusicBridge : public ::testing::Test {
  protected:
   void SetUp() override {
     g_calls.clear();
