@@ -22,7 +22,8 @@ function(pivot_module name dir)
   endif()
 endfunction()
 
-# Every test program carries the leak checker's suppressions for system libraries.
+# Every test program carries the leak checker's suppressions for system libraries, and links
+# pivot_test_main (tests/support) in place of GTest::gtest_main: a test that did not run fails.
 set(PIVOT_TEST_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/tests/sanitizer/LeakSuppressions.cpp CACHE INTERNAL "")
 
 # One GoogleTest executable for every test .cpp file below DIR.
@@ -37,16 +38,7 @@ function(pivot_test_suite name dir)
   # Tests find their data in the source tree.
   target_compile_definitions(${name} PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   pivot_warnings(${name})
-  pivot_discover_tests(${name} PROPERTIES ENVIRONMENT "PIVOT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
-endfunction()
-
-# Registers the tests of a GoogleTest program (linked with pivot_test_main) with CTest; extra
-# arguments go to gtest_discover_tests. A test that did not run fails its program unless it is an
-# allowed skip (tests/AllowedSkips.txt); CTest counts only those, which say so, as skipped, where
-# GoogleTest's own "[  SKIPPED ]" line would have turned a failing program into a skip.
-function(pivot_discover_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
   include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${arg_UNPARSED_ARGUMENTS}
-    PROPERTIES SKIP_REGULAR_EXPRESSION "pivot: allowed skip" ${arg_PROPERTIES})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "PIVOT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

@@ -1,5 +1,6 @@
 // The skip policy every test program runs with: a suite whose set-up throws or fails, and a test
-// skipped without being allowed to, fail the program; an allowed skip passes. Each case runs the
+// skipped without being allowed to, fail the program and never print as skipped (which CTest
+// would count as a pass); an allowed skip passes. Each case runs the
 // sample program (tests/support/samples/SkipPolicySample.cpp) on one of its suites.
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ SampleRun RunSample(const std::string& filter, const std::filesystem::path& allo
   return run;
 }
 
+// The sample's output for a failure message. Its "[  SKIPPED ]" lines are reworded: in this test's
+// own output CTest would take them for a skip of this test.
+std::string Shown(std::string output) {
+  const std::string marker = "[  SKIPPED ]";
+  for (auto at = output.find(marker); at != std::string::npos; at = output.find(marker, at)) {
+    output.replace(at, marker.size(), "[ sample skipped ]");
+  }
+  return output;
+}
+
 struct PolicyCase {
   const char* name;
   const char* filter;
@@ -53,8 +64,12 @@ TEST_P(SkipPolicyCase, DecidesTheProgramsResult) {
   ScratchFolder folder("skip-policy");
   std::ofstream(folder / "AllowedSkips.txt") << c.allowList;
   SampleRun run = RunSample(c.filter, folder / "AllowedSkips.txt");
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-  EXPECT_NE(run.output.find(c.said), std::string::npos) << "expected \"" << c.said << "\" in:\n" << run.output;
+  EXPECT_EQ(run.exitCode, c.exitCode) << Shown(run.output);
+  EXPECT_NE(run.output.find(c.said), std::string::npos) << "expected \"" << c.said << "\" in:\n" << Shown(run.output);
+  // CTest counts a test whose output says "[  SKIPPED ]" as skipped, whatever its exit code.
+  if (c.exitCode != 0) {
+    EXPECT_EQ(run.output.find("[  SKIPPED ]"), std::string::npos) << Shown(run.output);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"SkipOfAnotherTestAllowedFails", "Skips.*", "Passes.Always it never runs here\n", 1,
                    "Skips.WithAReason was skipped"},
         PolicyCase{"AllowedSkipPassesAndSaysWhy", "Skips.*", "Skips.WithAReason the sample needs it\n", 0,
-                   "pivot: allowed skip of Skips.WithAReason: the sample needs it"},
+                   "Allowed skip: the sample needs it"},
         PolicyCase{"AllowedSkipWithoutAReasonFails", "Skips.*", "Skips.WithAReason\n", 1, "gives no reason"},
         PolicyCase{"TestThatRunsPasses", "Passes.*", "", 0, "[  PASSED  ] 1 test"}),
     [](const ::testing::TestParamInfo<PolicyCase>& param) { return std::string(param.param.name); });
@@ -79,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SkipPolicy, MissingAllowListFails) {
   ScratchFolder folder("skip-policy");
   SampleRun run = RunSample("Passes.*", folder / "missing.txt");
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("cannot read the list of allowed skips"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1) << Shown(run.output);
+  EXPECT_NE(run.output.find("cannot read the list of allowed skips"), std::string::npos) << Shown(run.output);
 }
 
 }  // namespace

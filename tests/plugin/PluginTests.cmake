@@ -9,7 +9,8 @@ add_dependencies(test_plugin FMODEx)
 set_target_properties(test_plugin PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:FMODEx>")
 target_link_options(test_plugin PRIVATE "LINKER:--disable-new-dtags")
 pivot_warnings(test_plugin)
-pivot_discover_tests(test_plugin
+include(GoogleTest)
+gtest_discover_tests(test_plugin DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 60 RUN_SERIAL TRUE)
 
 # The library exports the thirteen entry points and nothing else.
@@ -20,4 +21,4 @@ add_test(NAME plugin_exports_only_the_entry_points
 add_executable(test_plugin_stream_clock ${CMAKE_CURRENT_LIST_DIR}/StreamClockTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
 target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest pivot_test_main)
 pivot_warnings(test_plugin_stream_clock)
-pivot_discover_tests(test_plugin_stream_clock)
+gtest_discover_tests(test_plugin_stream_clock DISCOVERY_TIMEOUT 60)

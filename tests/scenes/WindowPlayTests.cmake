@@ -18,7 +18,8 @@ if(TARGET fmodex_click_track)
   set_target_properties(test_scenes_window PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:FMODEx>")
   target_link_options(test_scenes_window PRIVATE "LINKER:--disable-new-dtags")
   pivot_warnings(test_scenes_window)
+  include(GoogleTest)
   # Both the game's audio device and the plug-in's go to SDL's disk driver (files the test reads back).
-  pivot_discover_tests(test_scenes_window
+  gtest_discover_tests(test_scenes_window DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=disk" TIMEOUT 120 RUN_SERIAL TRUE)
 endif()

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/support/SkipPolicy.h"
 
@@ -40,11 +42,13 @@ std::string TakeAllowListArgument(int& argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string allowList = TakeAllowListArgument(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  auto* policy = new pivot::testing::SkipPolicy(allowList);
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  std::unique_ptr<::testing::TestEventListener> printer(listeners.Release(listeners.default_result_printer()));
   // GoogleTest owns the listeners it is given and deletes them when the program ends.
-  ::testing::UnitTest::GetInstance()->listeners().Append(policy);
+  auto* policy = new pivot::testing::SkipPolicy(allowList, std::move(printer));
+  listeners.Append(policy);
   const int status = RUN_ALL_TESTS();
-  for (const std::string& problem : policy->problems()) std::printf("[  FAILED  ] %s\n", problem.c_str());
+  for (const std::string& problem : policy->allowListProblems()) std::printf("[  FAILED  ] %s\n", problem.c_str());
   std::fflush(stdout);
   return status != 0 || policy->failed() ? 1 : 0;
 }

@@ -7,4 +7,4 @@ target_link_libraries(test_tools_content PRIVATE pivot_content GTest::gtest GTes
 target_compile_definitions(test_tools_content PRIVATE PIVOT_EXECUTABLE="$<TARGET_FILE:pivot>")
 add_dependencies(test_tools_content pivot)
 pivot_warnings(test_tools_content)
-pivot_discover_tests(test_tools_content)
+gtest_discover_tests(test_tools_content DISCOVERY_TIMEOUT 60)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "plugin/tools/Mp3Encoder.h"
@@ -23,6 +24,9 @@ class LevelCheckerVerdict : public testing::Test {
     if (!soundfont_) GTEST_SKIP() << "no General MIDI soundfont installed (scripts/setup.sh installs one)";
     scratch_.emplace("content");
     folder_ = scratch_->path();
+    // The game the checker starts keeps its saves and settings here, not in the user's folders.
+    ::setenv("PIVOT_DATA_DIR", (folder_ / "data").c_str(), 1);
+    ::setenv("PIVOT_CONFIG_DIR", (folder_ / "config").c_str(), 1);
     options_.resources = folder_ / "resources";
     options_.streaming = folder_ / "streaming_assets";
   }
