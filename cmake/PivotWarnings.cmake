@@ -22,7 +22,8 @@ function(pivot_module name dir)
   endif()
 endfunction()
 
-# Every test program carries the leak checker's suppressions for system libraries.
+# Every test program carries the leak checker's suppressions for system libraries, and links
+# pivot_test_main (tests/support) in place of GTest::gtest_main: a test that did not run fails.
 set(PIVOT_TEST_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/tests/sanitizer/LeakSuppressions.cpp CACHE INTERNAL "")
 
 # One GoogleTest executable for every test .cpp file below DIR.
@@ -32,7 +33,7 @@ function(pivot_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources} ${PIVOT_TEST_SUPPORT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock pivot_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Tests find their data in the source tree.
   target_compile_definitions(${name} PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

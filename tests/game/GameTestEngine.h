@@ -1,6 +1,6 @@
 #pragma once
 // A whole headless Engine for game tests, with its data, config, resources and streaming-assets
-// folders in a fresh temporary folder of its own.
+// folders in a scratch folder of its own, removed with the engine (see KeepFolder).
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,16 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace gametest {
 
 class GameTestEngine {
  public:
-  explicit GameTestEngine(const std::string& name, std::filesystem::path resources = {}) {
-    // The process id keeps tests that CTest runs side by side out of each other's folders.
-    folder_ = std::filesystem::path(testing::TempDir()) / ("pivot_game_" + name + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder_);
+  explicit GameTestEngine(const std::string& name, std::filesystem::path resources = {})
+      : scratch_(std::make_shared<const pivot::testing::ScratchFolder>("pivot_game_" + name)), folder_(scratch_->path()) {
     std::filesystem::create_directories(folder_ / "streaming");
     engine::EngineOptions options;
     options.paths = {folder_ / "data", folder_ / "config", resources.empty() ? folder_ / "resources" : resources,
@@ -36,6 +33,9 @@ class GameTestEngine {
   engine::World& world() { return engine_->world(); }
   engine::HeadlessPlatform& platform() { return *platform_; }
   const std::filesystem::path& folder() const { return folder_; }
+  // Keeps the folder after this engine goes, until the holder lets go (for a second start on the
+  // same data).
+  std::shared_ptr<const pivot::testing::ScratchFolder> KeepFolder() const { return scratch_; }
   std::filesystem::path dataDir() const { return folder_ / "data"; }
   std::filesystem::path streamingDir() const { return folder_ / "streaming"; }
 
@@ -49,6 +49,7 @@ class GameTestEngine {
   }
 
  private:
+  std::shared_ptr<const pivot::testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   engine::HeadlessPlatform* platform_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;

@@ -1,7 +1,7 @@
 # The plug-in's test: loads the built libFMODEx.so by name (the test's run path points at it) and plays
 # generated MP3 files through SDL's disk audio driver, reading back what the device was given.
 add_executable(test_plugin ${CMAKE_CURRENT_LIST_DIR}/FMODExLibraryTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
-target_link_libraries(test_plugin PRIVATE fmodex_click_track GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+target_link_libraries(test_plugin PRIVATE fmodex_click_track GTest::gtest pivot_test_main ${CMAKE_DL_LIBS})
 target_include_directories(test_plugin PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(test_plugin FMODEx)
 # An old-style RPATH on the executable: dlopen by bare name searches it even when the sanitizer runtime
@@ -19,13 +19,13 @@ add_test(NAME plugin_exports_only_the_entry_points
 
 # The plug-in's stream clock on its own, fed exact callback times.
 add_executable(test_plugin_stream_clock ${CMAKE_CURRENT_LIST_DIR}/StreamClockTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
-target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest GTest::gtest_main)
+target_link_libraries(test_plugin_stream_clock PRIVATE fmodex_player GTest::gtest pivot_test_main)
 pivot_warnings(test_plugin_stream_clock)
 gtest_discover_tests(test_plugin_stream_clock DISCOVERY_TIMEOUT 60)
 
 # The music player on its own stream clock: the test makes each device callback and sets the clock.
 add_executable(test_plugin_player ${CMAKE_CURRENT_LIST_DIR}/MusicPlayerTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
-target_link_libraries(test_plugin_player PRIVATE fmodex_player fmodex_click_track GTest::gtest GTest::gtest_main)
+target_link_libraries(test_plugin_player PRIVATE fmodex_player fmodex_click_track GTest::gtest pivot_test_main)
 target_include_directories(test_plugin_player PRIVATE ${PROJECT_SOURCE_DIR})
 pivot_warnings(test_plugin_player)
 gtest_discover_tests(test_plugin_player DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

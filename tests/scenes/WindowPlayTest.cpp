@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "game/ui/IngameUI.h"
 #include "plugin/tools/ClickTrack.h"
 #include "plugin/tools/Mp3Encoder.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
 namespace fs = std::filesystem;
@@ -56,15 +58,6 @@ constexpr double kSongSeconds = 12;  // the count-in, five tiles and the end ani
 bool HasDisplay() {
   const char* display = std::getenv("DISPLAY");
   return display && *display;
-}
-
-// A folder of its own, so that runs from several build folders at once keep apart.
-fs::path FreshFolder() {
-  std::string pattern = (fs::path(testing::TempDir()) / "pivot_window_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  fs::path dir = pattern;
-  fs::create_directories(dir / "streaming" / "bgm");
-  return dir;
 }
 
 fmodex::ClickTrack SongClickTrack() {
@@ -101,12 +94,13 @@ fs::path ScreenshotFile(const std::string& name) {
   return dir / name;
 }
 
-class WindowPlay : public testing::Test {
+class WindowPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HasDisplay()) GTEST_SKIP() << "no display; run under xvfb-run (scripts/test.sh does)";
-    folder_ = FreshFolder();
-    ASSERT_FALSE(folder_.empty()) << "no temporary folder could be made in " << testing::TempDir();
+    scratch_.emplace("pivot_window");
+    folder_ = scratch_->path();
+    fs::create_directories(folder_ / "streaming" / "bgm");
     WriteSong();
 
     // SDL's disk driver writes what each device plays to a file, named when the device opens:
@@ -148,7 +142,7 @@ class WindowPlay : public testing::Test {
   void TearDown() override {
     engine_.reset();
     MusicPlugin::Reset();
-    if (!folder_.empty()) fs::remove_all(folder_);
+    scratch_.reset();
   }
 
   void WriteSong() {
@@ -181,6 +175,7 @@ class WindowPlay : public testing::Test {
     StepUntil(s, limit, [] {});
   }
 
+  std::optional<pivot::testing::ScratchFolder> scratch_;
   fs::path folder_;
   engine::SdlPlatform* platform_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;

@@ -9,7 +9,7 @@ if(TARGET fmodex_click_track)
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
     ${PROJECT_SOURCE_DIR}/tests/engine/sdl/KeepDriversLoaded.cpp
     ${PIVOT_TEST_SUPPORT_SOURCES})
-  target_link_libraries(test_scenes_window PRIVATE pivot_game fmodex_click_track GTest::gtest GTest::gtest_main
+  target_link_libraries(test_scenes_window PRIVATE pivot_game fmodex_click_track GTest::gtest pivot_test_main
     ${CMAKE_DL_LIBS})
   target_include_directories(test_scenes_window PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(test_scenes_window PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

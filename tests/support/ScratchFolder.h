@@ -16,6 +16,11 @@
 
 namespace pivot::testing {
 
+// Inside namespace pivot, `testing::` names this namespace; GoogleTest's names are found through
+// it too, so that `testing::Test` keeps meaning GoogleTest's in every test of the game. (After a
+// `using namespace pivot;` at file scope, `testing::` is ambiguous: write `::testing::` there.)
+using namespace ::testing;
+
 class ScratchFolder {
  public:
   // `label` only makes the folder easy to recognise when a test leaves it behind (a crash).

@@ -15,6 +15,7 @@
 #include "engine/render/SpriteLoader.h"
 #include "game/scenes/PackagedContent.h"
 #include "tools/sprite_painter/Recipes.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/sprite_painter/SpritePackage.h"
 
 namespace {
@@ -23,12 +24,7 @@ namespace fs = std::filesystem;
 
 const fs::path kRecipes = fs::path(PIVOT_SOURCE_DIR) / "content/sprites/worlds.json";
 
-fs::path FreshFolder(const std::string& name) {
-  fs::path folder = fs::path(testing::TempDir()) / ("sprite_painter_" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+using pivot::testing::ScratchFolder;
 
 // One painting of the real recipes, shared by the tests that only read it.
 class PaintedPackage : public testing::Test {
@@ -36,8 +32,8 @@ class PaintedPackage : public testing::Test {
   static void SetUpTestSuite() {
     std::string error;
     recipes_ = new sprite_painter::Recipes(*sprite_painter::Recipes::Read(kRecipes, &error));
-    folder_ = new fs::path(FreshFolder("package"));
-    ASSERT_TRUE(sprite_painter::PaintSpritePackage(*recipes_, *folder_, &error)) << error;
+    folder_ = new ScratchFolder("sprite_painter_package");
+    ASSERT_TRUE(sprite_painter::PaintSpritePackage(*recipes_, folder_->path(), &error)) << error;
   }
   static void TearDownTestSuite() {
     delete recipes_;
@@ -45,17 +41,17 @@ class PaintedPackage : public testing::Test {
   }
 
   engine::Resources Resources() const {
-    engine::Resources resources(*folder_);
+    engine::Resources resources(folder_->path());
     resources.SetSpriteLoader([](const fs::path& file, std::string* error) { return engine::LoadSpriteFromFile(file, error); });
     return resources;
   }
 
   static sprite_painter::Recipes* recipes_;
-  static fs::path* folder_;
+  static ScratchFolder* folder_;
 };
 
 sprite_painter::Recipes* PaintedPackage::recipes_ = nullptr;
-fs::path* PaintedPackage::folder_ = nullptr;
+ScratchFolder* PaintedPackage::folder_ = nullptr;
 
 TEST_F(PaintedPackage, EverySpriteLoadsAtItsPaintedSize) {
   const sprite_painter::SpriteSizes& sizes = recipes_->sizes;
@@ -127,9 +123,9 @@ TEST(SpritePainter, PaintingTwiceGivesTheSameBytes) {
   sprite_painter::Recipes small = *sprite_painter::Recipes::Read(kRecipes, &error);
   small.sizes = {.tile = 48, .icon = 32, .portalIcon = 48, .dot = 32, .ring = 48, .flash = 8,
                  .background = {36, 64}, .button = {60, 17}, .roundButton = {16, 16}, .panel = {48, 36}};
-  const fs::path first = FreshFolder("first"), again = FreshFolder("again");
-  ASSERT_TRUE(sprite_painter::PaintSpritePackage(small, first, &error)) << error;
-  ASSERT_TRUE(sprite_painter::PaintSpritePackage(small, again, &error)) << error;
+  const ScratchFolder first("sprite_painter_first"), again("sprite_painter_again");
+  ASSERT_TRUE(sprite_painter::PaintSpritePackage(small, first.path(), &error)) << error;
+  ASSERT_TRUE(sprite_painter::PaintSpritePackage(small, again.path(), &error)) << error;
   auto bytes = [](const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -139,7 +135,8 @@ TEST(SpritePainter, PaintingTwiceGivesTheSameBytes) {
 }
 
 TEST(PackagedContent, MissingPackageFallsBackToThePlaceholdersWithAWarning) {
-  engine::Resources resources(FreshFolder("empty"));
+  const ScratchFolder empty("sprite_painter_empty");
+  engine::Resources resources(empty.path());
   engine::LogCapture log;
   pivot::MainGameContent content = pivot::LoadPackagedMainGameContent(resources, 1);
   ASSERT_TRUE(content.floor.straight && content.floor.bend && content.dots.ring && content.floor.colours);
@@ -151,7 +148,7 @@ TEST(PackagedContent, MissingPackageFallsBackToThePlaceholdersWithAWarning) {
 }
 
 TEST(Recipes, RefuseABadColourNamingTheWorldAndField) {
-  const fs::path folder = FreshFolder("bad");
+  const ScratchFolder folder("sprite_painter_bad");
   std::ifstream in(kRecipes);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   text.replace(text.find("\"#3e4679\""), 9, "\"navy\"");

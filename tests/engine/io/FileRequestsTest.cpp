@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_io::TempFolder;
+using pivot::testing::ScratchFolder;
 
 class FileRequestsTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class FileRequestsTest : public ::testing::Test {
     ASSERT_TRUE(Files::WriteAllText(dir_ / relative, text));
   }
 
-  TempFolder dir_;
+  ScratchFolder dir_;
   FileRequests requests_;
 };
 
@@ -165,7 +165,7 @@ TEST_F(FileRequestsTest, ARequestNobodyHoldsIsDroppedQuietly) {
 // The Engine delivers after the updates: a request made in an Update of frame N must still wait
 // for frame N+1, which the World's frame clock tells apart from requests of frame N-1's routines.
 TEST(FileRequestsWithAWorld, RequestsMadeBeforeTheDeliveryOfTheirOwnFrameWaitForTheNextOne) {
-  TempFolder dir;
+  ScratchFolder dir;
   ASSERT_TRUE(Files::WriteAllText(dir / "a", "A"));
   const std::string url = Files::PathToFileUrl(dir / "a");
   World world;
@@ -187,7 +187,7 @@ TEST(FileRequestsWithAWorld, RequestsMadeBeforeTheDeliveryOfTheirOwnFrameWaitFor
 }
 
 TEST(FileRequestsShutdown, DestroyingTheServiceWithQueuedRequestsJoinsTheWorker) {
-  TempFolder dir;
+  ScratchFolder dir;
   ASSERT_TRUE(Files::WriteAllText(dir / "a", "A"));
   std::shared_ptr<FileRequest> request;
   {

@@ -4,17 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_io::ReadFileOr;
-using testing_io::TempFolder;
+using pivot::testing::ReadFileOr;
+using pivot::testing::ScratchFolder;
 
 TEST(Files, WriteThenReadGivesTheSameBytes) {
-  TempFolder dir;
+  ScratchFolder dir;
   const std::vector<std::uint8_t> bytes = {0, 1, 2, 255, 0, 10, 13};
   ASSERT_TRUE(Files::WriteAllBytes(dir / "blob", bytes));
   EXPECT_EQ(Files::ReadAllBytes(dir / "blob"), bytes);
@@ -22,7 +22,7 @@ TEST(Files, WriteThenReadGivesTheSameBytes) {
 }
 
 TEST(Files, WriteReplacesTheOldContentAndKeepsItsPermissions) {
-  TempFolder dir;
+  ScratchFolder dir;
   ASSERT_TRUE(Files::WriteAllText(dir / "save.json", "old, longer content"));
   fs::permissions(dir / "save.json", fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(Files::WriteAllText(dir / "save.json", "new"));
@@ -32,7 +32,7 @@ TEST(Files, WriteReplacesTheOldContentAndKeepsItsPermissions) {
 }
 
 TEST(Files, FailedWriteLeavesTheOldFileIntactAndSaysWhy) {
-  TempFolder dir;
+  ScratchFolder dir;
   const fs::path file = dir / "prefs.json";
   ASSERT_TRUE(Files::WriteAllText(file, "precious"));
   // A folder where the temporary file must go: the write cannot even start.
@@ -46,7 +46,7 @@ TEST(Files, FailedWriteLeavesTheOldFileIntactAndSaysWhy) {
 }
 
 TEST(Files, FailedRenameRemovesTheTemporaryFile) {
-  TempFolder dir;
+  ScratchFolder dir;
   // The target is a non-empty folder, which a file cannot replace.
   fs::create_directories(dir / "target/inside");
   std::string error;
@@ -58,7 +58,7 @@ TEST(Files, FailedRenameRemovesTheTemporaryFile) {
 
 TEST(Files, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TempFolder dir;
+  ScratchFolder dir;
   ASSERT_TRUE(Files::WriteAllText(dir / "file", "precious"));
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_FALSE(Files::WriteAllText(dir / "file", "replacement"));
@@ -67,14 +67,14 @@ TEST(Files, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
 }
 
 TEST(Files, WriteIntoAMissingFolderFails) {
-  TempFolder dir;
+  ScratchFolder dir;
   std::string error;
   EXPECT_FALSE(Files::WriteAllText(dir / "no/such/file", "x", &error));
   EXPECT_NE(error.find("no/such/file"), std::string::npos) << error;
 }
 
 TEST(Files, ReadErrorsNameTheFile) {
-  TempFolder dir;
+  ScratchFolder dir;
   std::string error;
   EXPECT_FALSE(Files::ReadAllBytes(dir / "missing.bin", &error));
   EXPECT_EQ(error, "File " + (dir / "missing.bin").string() + " not found");
@@ -89,7 +89,7 @@ TEST(Files, ReadErrorsNameTheFile) {
 }
 
 TEST(Files, CreateFoldersMakesEveryParentAndAcceptsExistingOnes) {
-  TempFolder dir;
+  ScratchFolder dir;
   EXPECT_TRUE(Files::CreateFolders(dir / "a/b/c"));
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
   EXPECT_TRUE(Files::CreateFolders(dir / "a/b/c"));

@@ -5,13 +5,13 @@
 
 #include <map>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_io::TempFolder;
+using pivot::testing::ScratchFolder;
 
 // An environment made of a fixed set of variables.
 PathEnvironment FakeEnvironment(std::map<std::string, std::string> variables, fs::path exeDir = "/opt/pivot/bin") {
@@ -72,7 +72,7 @@ TEST(Paths, UserFoldersFollowOptionThenOverrideThenXdgThenHome) {
 }
 
 TEST(Paths, PackagedFoldersAreFoundBesideTheExecutableOrUnderThePrefix) {
-  TempFolder root;
+  ScratchFolder root;
   const fs::path bin = root / "bin";
   fs::create_directories(bin);
   fs::create_directories(root / "share/pivot/resources");
@@ -122,7 +122,7 @@ class ScopedEnv {
 };
 
 TEST(Paths, TheProcessEnvironmentIsReadByDefault) {
-  TempFolder data;
+  ScratchFolder data;
   ScopedEnv env("PIVOT_DATA_DIR", data.path().string());
   EXPECT_EQ(Paths().dataDir(), data.path());
 }

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_io::ReadFileOr;
-using testing_io::TempFolder;
+using pivot::testing::ReadFileOr;
+using pivot::testing::ScratchFolder;
 
 class PrefsTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class PrefsTest : public ::testing::Test {
     ASSERT_TRUE(Files::WriteAllText(File(), text));
   }
 
-  TempFolder config_;
+  ScratchFolder config_;
 };
 
 TEST_F(PrefsTest, ValuesSurviveSaveAndReload) {

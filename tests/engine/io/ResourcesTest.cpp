@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_io::TempFolder;
+using pivot::testing::ScratchFolder;
 
 // A small typed asset, the way the game writes its level and song data.
 struct SongInfo {
@@ -44,7 +44,7 @@ class ResourcesTest : public ::testing::Test {
     ASSERT_TRUE(Files::WriteAllText(dir_ / relative, text));
   }
 
-  TempFolder dir_;
+  ScratchFolder dir_;
   Resources resources_{dir_.path()};
 };
 
@@ -197,7 +197,7 @@ TEST(ResourcesFolder, ComesFromPathsAndAsksTheWorldForTemplates) {
 }  // namespace engine
 
 TEST(ResourcesFallback, AMissingFileGivesTheFallbackAfterTheWarning) {
-  engine::testing_io::TempFolder folder;
+  pivot::testing::ScratchFolder folder;
   engine::Resources resources(folder.path());
   auto placeholder = std::make_shared<std::string>("placeholder");
   resources.RegisterLoader<std::string>("text", {".txt"}, [](const std::filesystem::path&, std::string*) {

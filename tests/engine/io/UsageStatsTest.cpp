@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
@@ -14,8 +14,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_io::ReadFileOr;
-using testing_io::TempFolder;
+using pivot::testing::ReadFileOr;
+using pivot::testing::ScratchFolder;
 
 std::vector<nlohmann::json> ReadRecords(const fs::path& file) {
   std::vector<nlohmann::json> records;
@@ -28,7 +28,7 @@ class UsageStatsTest : public ::testing::Test {
  protected:
   UsageStatsTest() { Log::SetEcho(false); }
   ~UsageStatsTest() override { Log::SetEcho(true); }
-  TempFolder dir_;
+  ScratchFolder dir_;
 };
 
 TEST_F(UsageStatsTest, EachEventIsALogLineAndOneJsonLineInTheDataFolder) {

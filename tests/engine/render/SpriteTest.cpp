@@ -1,7 +1,6 @@
 #include "engine/render/Sprite.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteLoader.h"
 #include "tests/engine/render/PngBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {
@@ -71,9 +71,8 @@ TEST(SpriteTest, InvalidParametersGiveNoSprite) {
 }
 
 TEST(SpriteLoaderTest, LoadsAPngFileAsOneCentredSprite) {
-  std::string dir = (std::filesystem::path(testing::TempDir()) / "sprite_test_XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const auto path = std::filesystem::path(dir) / "Circle.png";
+  pivot::testing::ScratchFolder dir("sprite_test");
+  const auto path = dir / "Circle.png";
   const auto bytes = test::EncodePng(64, 32, test::PatternRgba(64, 32));
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -85,7 +84,7 @@ TEST(SpriteLoaderTest, LoadsAPngFileAsOneCentredSprite) {
   EXPECT_EQ(sprite->worldSize(), (Vec2{0.64f, 0.32f}));
   EXPECT_EQ(sprite->pivot(), Sprite::kCentrePivot);
 
-  EXPECT_EQ(LoadSpriteFromFile(std::filesystem::path(dir) / "Square.png", &error), nullptr);
+  EXPECT_EQ(LoadSpriteFromFile(dir / "Square.png", &error), nullptr);
   EXPECT_NE(error.find("Square.png' could not be loaded"), std::string::npos) << error;
 }
 

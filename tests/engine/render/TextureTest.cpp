@@ -1,23 +1,20 @@
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "tests/engine/render/PngBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshDirectory() {
-  std::string pattern = (fs::path(testing::TempDir()) / "texture_test_XXXXXX").string();
-  return mkdtemp(pattern.data());
-}
+using pivot::testing::ScratchFolder;
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -51,7 +48,7 @@ TEST(TextureTest, EveryTextureHasItsOwnId) {
 }
 
 TEST(TextureTest, LoadsFromAFileNamedAfterItsStem) {
-  const fs::path dir = FreshDirectory();
+  const ScratchFolder dir("texture_test");
   WriteFile(dir / "dot.png", test::EncodePng(2, 2, test::PatternRgba(2, 2)));
   std::string error;
   auto texture = Texture::LoadPng(dir / "dot.png", &error);
@@ -105,12 +102,12 @@ TEST(TextureTest, WithoutAnErrorStringTheReasonIsLogged) {
 }
 
 TEST(TextureTest, MissingFilesAndFoldersAreReported) {
-  const fs::path dir = FreshDirectory();
+  const ScratchFolder dir("texture_test");
   std::string error;
   EXPECT_EQ(Texture::LoadPng(dir / "absent.png", &error), nullptr);
   EXPECT_NE(error.find("absent.png' could not be loaded: there is no such file"), std::string::npos)
       << error;
-  EXPECT_EQ(Texture::LoadPng(dir, &error), nullptr);
+  EXPECT_EQ(Texture::LoadPng(dir.path(), &error), nullptr);
   EXPECT_NE(error.find("there is no such file"), std::string::npos) << error;
 }
 

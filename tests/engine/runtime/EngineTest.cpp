@@ -10,6 +10,7 @@
 #include "engine/platform/headless/HeadlessAudioOutput.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -17,16 +18,9 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-std::filesystem::path FreshFolder(const std::string& name) {
-  auto dir = std::filesystem::path(testing::TempDir()) / ("pivot_engine_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 struct HeadlessEngine {
-  explicit HeadlessEngine(const std::string& name) {
-    auto dir = FreshFolder(name);
+  explicit HeadlessEngine(const std::string& name) : scratch("pivot_engine_" + name) {
+    const std::filesystem::path& dir = scratch.path();
     EngineOptions options;
     options.paths = {dir / "data", dir / "config", dir / "resources", dir / "streaming"};
     options.randomSeed = 1;
@@ -35,6 +29,7 @@ struct HeadlessEngine {
     engine = std::make_unique<Engine>(std::move(owned), options);
     folder = dir;
   }
+  pivot::testing::ScratchFolder scratch;
   std::filesystem::path folder;
   HeadlessPlatform* platform;
   std::unique_ptr<Engine> engine;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -36,12 +38,6 @@ bool HasDisplay() {
   return display && *display;
 }
 
-std::filesystem::path FreshFolder(const std::string& name) {
-  auto dir = std::filesystem::path(testing::TempDir()) / ("pivot_sdl_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // Pixels within a few steps of each other (linear filtering and 8-bit rounding).
 ::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 6) {
@@ -63,7 +59,8 @@ class GlRendererTest : public testing::Test {
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!HasDisplay()) GTEST_SKIP() << "no display; run under xvfb-run";
-    folder_ = FreshFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
+    scratch_.emplace(std::string("pivot_sdl_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = scratch_->path();
     SdlPlatformOptions options;
     options.window.width = 270;
     options.window.height = 480;
@@ -80,7 +77,7 @@ class GlRendererTest : public testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    scratch_.reset();
   }
 
   World& world() { return engine_->world(); }
@@ -104,6 +101,7 @@ class GlRendererTest : public testing::Test {
     return platform_->ReadFrame();
   }
 
+  std::optional<pivot::testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   SdlPlatform* platform_ = nullptr;
   std::unique_ptr<Engine> engine_;

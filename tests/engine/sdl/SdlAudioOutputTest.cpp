@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/DeviceDspClock.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -106,8 +107,6 @@ TEST(SdlAudioOutputCallback, PitchChangesHowManyDeviceFramesAClipLasts) {
 class SdlAudioOutputDisk : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) / "pivot_sdl_audio_disk";
-    std::filesystem::create_directories(folder_);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (folder_ / "out.raw").string().c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
@@ -115,9 +114,8 @@ class SdlAudioOutputDisk : public testing::Test {
   void TearDown() override {
     output_.reset();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::filesystem::remove_all(folder_);
   }
-  std::filesystem::path folder_;
+  pivot::testing::ScratchFolder folder_{"pivot_sdl_audio_disk"};
   std::unique_ptr<SdlAudioOutput> output_;
 };
 

@@ -220,8 +220,10 @@ TEST(ApplicationShell, FromPlayTheQuitActionComesHomeAndTheHomeScreenIsShownOver
 // saved progress.
 TEST(ApplicationShell, EndToEndPlayALevelToAWinGoOnComeHomeAndFindTheProgressNextTime) {
   std::filesystem::path folder;
+  std::shared_ptr<const pivot::testing::ScratchFolder> kept;
   {
     App app("shell_end_to_end", 0, /*autoplay=*/true);
+    kept = app.e.KeepFolder();
     folder = app.e.folder();
     EXPECT_FALSE(app.Home()->btnResume->node().activeSelf());
     app.Home()->levelList->SetValue(1);

@@ -8,6 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/AnalyticsHelper.h"
 #include "game/app/GameManager.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 using namespace pivot;
@@ -17,15 +18,14 @@ namespace {
 class Widget : public MonoSingleton<Widget> {};
 
 struct SingletonEngine {
-  explicit SingletonEngine(const std::string& name) {
-    folder = std::filesystem::path(testing::TempDir()) / ("pivot_singleton_" + name);
-    std::filesystem::remove_all(folder);
+  explicit SingletonEngine(const std::string& name) : scratch("pivot_singleton_" + name), folder(scratch.path()) {
     EngineOptions options;
     options.paths = {folder / "data", folder / "config", folder / "resources", folder / "streaming"};
     options.randomSeed = 1;
     engine = std::make_unique<Engine>(std::make_unique<HeadlessPlatform>(), options);
   }
   World& world() { return engine->world(); }
+  pivot::testing::ScratchFolder scratch;
   std::filesystem::path folder;
   std::unique_ptr<Engine> engine;
 };

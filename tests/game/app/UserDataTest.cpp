@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/io/Prefs.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace pivot {
 namespace {
@@ -16,16 +17,12 @@ namespace fs = std::filesystem;
 
 class UserDataTest : public testing::Test {
  protected:
-  UserDataTest() {
-    std::string pattern = (fs::path(testing::TempDir()) / "pivot_userdata_XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    file = folder / "prefs.json";
-  }
-  ~UserDataTest() override { fs::remove_all(folder); }
+  UserDataTest() : scratch("pivot_userdata"), folder(scratch.path()), file(folder / "prefs.json") {}
 
   // A store as a fresh run would read it from the file.
   engine::Prefs Reopened() const { return engine::Prefs(file); }
 
+  testing::ScratchFolder scratch;
   fs::path folder;
   fs::path file;
 };

@@ -90,10 +90,8 @@ TEST(FileUtilities, FailedWriteKeepsNoPartialCopy) {
 }
 
 TEST(FileUtilities, RecordingsSaveAndLoadAndBadOnesAreIgnoredWithAWarning) {
-  auto resources = std::filesystem::path(testing::TempDir()) / "pivot_files_recordings";
-  std::filesystem::remove_all(resources);
-  std::filesystem::create_directories(resources);
-  GameTestEngine e("files_recordings", resources);
+  pivot::testing::ScratchFolder resources("pivot_files_recordings");
+  GameTestEngine e("files_recordings", resources.path());
   auto files = FileUtilities::Instance();
   SpectrumData recording;
   recording.data = {{0.25f, 0.5f, 0.75f}, {1.0f, -2.5f, 0.001f}};

@@ -12,12 +12,14 @@
 #include "engine/io/Files.h"
 #include "engine/nrbf/NrbfWriter.h"
 #include "game/audio/SpectrumData.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace pivot {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testing::ScratchFolder;
 using engine::NrbfMember;
 using engine::NrbfMemberType;
 using engine::NrbfPrimitiveType;
@@ -32,23 +34,6 @@ Bytes ReadFixture(const std::string& name) {
   std::ifstream in(RecordingsFolder() / name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "pivot-spectrum-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const fs::path& relative) const { return path_ / relative; }
-
- private:
-  fs::path path_;
-};
 
 double SumInFrameOrder(const SpectrumData& recording) {
   double sum = 0.0;
@@ -150,7 +135,7 @@ TEST(SpectrumData, AnotherClassIsATypeError) {
 }
 
 TEST(SpectrumData, TwoFramesOfThreeValuesSurviveASaveAndLoad) {
-  TempFolder dir;
+  ScratchFolder dir;
   SpectrumData recording;
   recording.data = {{0.1f, 0.2f, 0.3f}, {4.0f, 5.0f, 6.0f}};
   std::string error;
@@ -295,7 +280,7 @@ TEST(SpectrumData, DamagedRecordingsNeverCrash) {
 }
 
 TEST(SpectrumData, AFailedSaveKeepsTheEarlierRecording) {
-  TempFolder dir;
+  ScratchFolder dir;
   const fs::path file = dir / "song.bytes";
   SpectrumData first;
   first.data = {{1.0f}};
@@ -314,7 +299,7 @@ TEST(SpectrumData, AFailedSaveKeepsTheEarlierRecording) {
 }
 
 TEST(SpectrumData, LoadErrorsNameTheFile) {
-  TempFolder dir;
+  ScratchFolder dir;
   std::string error;
   EXPECT_FALSE(LoadSpectrumDataFile(dir / "missing.bytes", &error));
   EXPECT_NE(error.find("missing.bytes"), std::string::npos) << error;

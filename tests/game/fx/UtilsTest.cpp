@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace pivot {
 namespace {
@@ -37,8 +38,7 @@ class TouchProbe : public engine::Component {
 };
 
 TEST(UtilsTest, ReadsTheRunningEnginesInput) {
-  std::string pattern = (std::filesystem::path(testing::TempDir()) / "pivot_touch_XXXXXX").string();
-  std::filesystem::path temp = mkdtemp(pattern.data());
+  testing::ScratchFolder temp("pivot_touch");
   {
     auto platform = std::make_unique<engine::HeadlessPlatform>();
     platform->At(2, [](engine::Input& input) { input.TouchBegan(0, {5, 5}); });
@@ -49,7 +49,6 @@ TEST(UtilsTest, ReadsTheRunningEnginesInput) {
     running.StepFrames(4, 1.f / 60.f);
     EXPECT_EQ(probe->seen, (std::vector<bool>{false, true, false, false}));
   }
-  std::filesystem::remove_all(temp);
 }
 
 TEST(UtilsTest, WithoutARunningEngineThereIsNoTouch) { EXPECT_FALSE(Utils::GetTouch()); }

@@ -1,6 +1,6 @@
 #pragma once
 // The test resources folder (tests/data/resources) and a headless Engine reading from it, with
-// its data and config folders in a fresh temporary folder.
+// its data and config folders in a scratch folder of its own.
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace pivot::testing_support {
 
@@ -20,16 +21,8 @@ inline std::filesystem::path TestResourcesDir() {
   return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "resources";
 }
 
-inline std::filesystem::path FreshTempDir() {
-  std::string pattern = (std::filesystem::path(testing::TempDir()) / "pivot_game_XXXXXX").string();
-  const char* made = mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr) << "cannot make a temporary folder under " << testing::TempDir();
-  return made ? std::filesystem::path(made) : std::filesystem::path(testing::TempDir());
-}
-
 struct TestEngine {
-  TestEngine() : temp(FreshTempDir()), engine(MakeEngine(temp)) {}
-  ~TestEngine() { std::filesystem::remove_all(temp); }
+  TestEngine() : scratch("pivot_game"), temp(scratch.path()), engine(MakeEngine(temp)) {}
 
   static std::unique_ptr<engine::Engine> MakeEngine(const std::filesystem::path& temp) {
     engine::EngineOptions options;
@@ -41,6 +34,7 @@ struct TestEngine {
     return std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessPlatform>(), options);
   }
 
+  testing::ScratchFolder scratch;
   std::filesystem::path temp;
   std::unique_ptr<engine::Engine> engine;
 };

@@ -1,25 +1,21 @@
 #pragma once
-// Shared pieces of the content tool tests: a fresh temporary folder, a small score written to it,
+// Shared pieces of the content tool tests: a scratch folder, a small score written to it,
 // and the soundfont (the tests that render skip without one).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "tests/support/ScratchFolder.h"
 #include "tools/content/Score.h"
 #include "tools/content/SongRenderer.h"
 
 namespace pivot::content::testing_support {
 
-inline std::filesystem::path FreshFolder() {
-  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "content-XXXXXX").string();
-  const char* made = ::mkdtemp(pattern.data());
-  return made ? std::filesystem::path(made) : std::filesystem::path(::testing::TempDir());
-}
+using pivot::testing::ScratchFolder;
 
 inline std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "plugin/tools/Mp3Encoder.h"
 #include "tests/tools/content/ContentTestSupport.h"
 #include "tools/content/LevelSource.h"
@@ -19,7 +22,11 @@ class LevelCheckerVerdict : public testing::Test {
   void SetUp() override {
     soundfont_ = FindSoundfont();
     if (!soundfont_) GTEST_SKIP() << "no General MIDI soundfont installed (scripts/setup.sh installs one)";
-    folder_ = FreshFolder();
+    scratch_.emplace("content");
+    folder_ = scratch_->path();
+    // The game the checker starts keeps its saves and settings here, not in the user's folders.
+    ::setenv("PIVOT_DATA_DIR", (folder_ / "data").c_str(), 1);
+    ::setenv("PIVOT_CONFIG_DIR", (folder_ / "config").c_str(), 1);
     options_.resources = folder_ / "resources";
     options_.streaming = folder_ / "streaming_assets";
   }
@@ -52,6 +59,7 @@ class LevelCheckerVerdict : public testing::Test {
   LevelReport Check() { return CheckLevel(0, options_, CommandLinePlayer(PIVOT_EXECUTABLE, options_)); }
 
   std::optional<std::filesystem::path> soundfont_;
+  std::optional<ScratchFolder> scratch_;
   std::filesystem::path folder_;
   CheckOptions options_;
 };

@@ -19,7 +19,8 @@ class SongOnsets : public testing::Test {
     soundfont_ = FindSoundfont();
     if (!soundfont_) GTEST_SKIP() << "no General MIDI soundfont installed (scripts/setup.sh installs one)";
     std::string error;
-    auto score = ReadScore(WriteFile(FreshFolder() / "bare.score", kBareScore), &error);
+    ScratchFolder folder("content");
+    auto score = ReadScore(WriteFile(folder / "bare.score", kBareScore), &error);
     ASSERT_TRUE(score) << error;
     score_ = *score;
   }
