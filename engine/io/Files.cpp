@@ -224,6 +224,19 @@ std::vector<fs::path> Files::LeftoverTemporaryFiles(const fs::path& file) {
   return leftovers;
 }
 
+int Files::RemoveStaleTemporaryFiles(const fs::path& file) {
+  int removed = 0;
+  const auto now = fs::file_time_type::clock::now();
+  for (const fs::path& leftover : LeftoverTemporaryFiles(file)) {
+    std::error_code code;
+    if (!fs::is_regular_file(fs::symlink_status(leftover, code)) || code) continue;
+    const auto modified = fs::last_write_time(leftover, code);
+    if (code || now - modified < kStaleTemporaryAge) continue;
+    if (fs::remove(leftover, code)) ++removed;
+  }
+  return removed;
+}
+
 bool Files::WriteAllBytes(const fs::path& file, std::span<const std::uint8_t> bytes, std::string* error) {
   fs::path temporary;
   auto fail = [&](const std::string& what, int code) {

@@ -8,6 +8,7 @@
 // file; on failure the old file is left as it was. Whatever stands at another temporary name (a
 // stray file, a folder, a symbolic link) cannot block or redirect a write.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,6 +43,11 @@ class Files {
   // The temporary files of `file` that are still in its folder: a write interrupted by a crash
   // leaves one behind; a write that returns never does.
   static std::vector<std::filesystem::path> LeftoverTemporaryFiles(const std::filesystem::path& file);
+  // Removes the leftover temporary files of `file` that are plain files untouched for longer than
+  // kStaleTemporaryAge (a write in progress, perhaps by another process, is younger by far).
+  // Folders and symbolic links of that name are left alone. Returns how many went.
+  static int RemoveStaleTemporaryFiles(const std::filesystem::path& file);
+  static constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
   // "file:///home/me/a%20b.ogg" <-> "/home/me/a b.ogg". Only the file scheme with an empty host
   // (or "localhost") is accepted; anything else is an error that says so. Percent escapes are

@@ -99,6 +99,8 @@ fs::path Prefs::spareCopy() const {
 }
 
 void Prefs::Load() {
+  // What saves cut short by a crash left behind.
+  Files::RemoveStaleTemporaryFiles(file_);
   if (!ExistsAtAll(file_)) return;
   std::string problem;
   auto values = ReadPrefsFile(file_, &problem);

@@ -86,6 +86,7 @@ engine::Routine FileUtilities::CopyFile(std::string source, std::string outPath,
   // time and is simply made again next time.
   std::error_code timeError;
   const auto sourceTime = std::filesystem::last_write_time(source, timeError);
+  engine::Files::RemoveStaleTemporaryFiles(outPath);  // a song copy cut short by a crash
   auto request = world().Service<engine::FileRequests>().Get(engine::Files::PathToFileUrl(source));
   co_await engine::WaitFor(request);
   if (!request->error().empty()) {

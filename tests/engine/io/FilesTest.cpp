@@ -98,6 +98,26 @@ TEST(Files, NothingLeftAtATemporaryNameBlocksOrRedirectsAWrite) {
   }
 }
 
+// Writes cut short by a crash leave their temporary files; only old plain ones are cleared away.
+TEST(Files, OnlyStalePlainTemporaryFilesAreRemoved) {
+  pivot::testing::ScratchFolder dir("files-stale");
+  const fs::path file = dir / "song.mp3";
+  const auto old = fs::file_time_type::clock::now() - Files::kStaleTemporaryAge - std::chrono::seconds(1);
+  const fs::path stale = dir / "song.mp3.tmp-aaaaaa", fresh = dir / "song.mp3.tmp-bbbbbb";
+  const fs::path folder = dir / "song.mp3.tmp-cccccc", link = dir / "song.mp3.tmp-dddddd";
+  std::ofstream(stale) << "half a song";
+  std::ofstream(fresh) << "being written";
+  fs::create_directory(folder);
+  fs::create_symlink(stale, link);
+  for (const fs::path& p : {stale, folder}) fs::last_write_time(p, old);
+  std::ofstream(dir / "other.mp3.tmp-eeeeee") << "another file's";
+
+  EXPECT_EQ(Files::RemoveStaleTemporaryFiles(file), 1);
+  EXPECT_FALSE(fs::exists(stale));
+  for (const fs::path& kept : {fresh, folder, dir / "other.mp3.tmp-eeeeee"}) EXPECT_TRUE(fs::exists(kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(Files, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempFolder dir;
