@@ -1,5 +1,5 @@
 #pragma once
-// NoticeCanvas: a short message at the top of the screen that goes away by itself. It catches no
+// NoticeCanvas: a short message at the bottom of the screen that goes away by itself. It catches no
 // taps, so play and menus go on underneath; it stays kShowSeconds, fades out over the last
 // kFadeSeconds of them and then removes its canvas.
 

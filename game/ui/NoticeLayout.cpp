@@ -12,8 +12,8 @@ namespace {
 namespace names = notice;
 
 engine::Ref<engine::Node> BuildNotice(engine::World& world, const MenuStyle& style) {
-  constexpr engine::Vec2 kWindowSize{1020, 330};
-  constexpr float kMargin = 30;
+  constexpr engine::Vec2 kWindowSize{1000, 270};
+  constexpr float kMargin = 20;
   engine::Ref<engine::Node> root = world.CreateNode(names::kCanvas);
   root->SetActive(false);
   engine::Ref<engine::Canvas> canvas = root->AddComponent<engine::Canvas>();
@@ -24,7 +24,7 @@ engine::Ref<engine::Node> BuildNotice(engine::World& world, const MenuStyle& sty
 
   MenuLayout layout(world, style);
   engine::Ref<engine::Node> window =
-      layout.Element(MenuLayout::kWindowName, *root, MenuLayout::kTop, MenuLayout::kTop, {0, -60}, kWindowSize);
+      layout.Element(MenuLayout::kWindowName, *root, MenuLayout::kBottom, MenuLayout::kBottom, {0, 40}, kWindowSize);
   window->AddComponent<engine::Image>(style.buttonSprite, style.window);
   notice->m_MessageText = layout.Text("lbMessage", *window, MenuLayout::kCentre, {0, 0},
                                       {kWindowSize.x - 2 * kMargin, kWindowSize.y - 2 * kMargin}, "", style.smallText * 0.8f);

@@ -3,7 +3,8 @@
 //
 //   Notice        Canvas (sort order 45, above the screens and the message box), NoticeCanvas,
 //                 Panel (m_Fade)
-//   └ Window      a band at the top of the screen; nothing here catches taps
+//   └ Window      a band at the bottom of the screen, clear of the menus' buttons and of the
+//                 in-game counters; nothing here catches taps
 //     └ lbMessage m_MessageText
 
 #include "engine/core/World.h"
