@@ -11,6 +11,8 @@
 #include "engine/io/Prefs.h"
 #include "game/app/SoundSettings.h"
 #include "game/app/UserData.h"
+#include "engine/io/Files.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -87,6 +89,31 @@ TEST(UserDataSaving, AFailedSaveIsReportedOnceUntilASaveWorksAgain) {
   EXPECT_FALSE(data.Save());
   EXPECT_EQ(reported.size(), 2u) << "after a save that worked, a new failure is told again";
   UserData::onSaveFailed.Leave(token);
+}
+
+// A full disk: the save fails and is reported, and both the file and its spare copy still hold
+// the last good save, with no temporary file left behind.
+TEST(UserDataSaving, OnAFullDiskTheLastGoodSaveStaysWhole) {
+  ScratchFolder folder("userdata-full");
+  const fs::path file = folder / "prefs.json";
+  engine::Prefs prefs(file);
+  UserData& data = UserData::LoadUserData(prefs);
+  data.SetCurrentLevel(2);
+  ASSERT_TRUE(data.Save());
+  int reports = 0;
+  engine::EventToken token = UserData::onSaveFailed.Join([&](const std::string&) { ++reports; });
+  data.SetCurrentLevel(5);
+  {
+    pivot::testing::FileSizeLimit fullDisk(0);
+    EXPECT_FALSE(data.Save());
+  }
+  UserData::onSaveFailed.Leave(token);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(engine::Prefs(file).GetInt(UserData::KEY_CUR_LEVEL, -1), 2);
+  EXPECT_EQ(engine::Prefs(prefs.spareCopy()).GetInt(UserData::KEY_CUR_LEVEL, -1), 2);
+  EXPECT_TRUE(engine::Files::LeftoverTemporaryFiles(file).empty());
+  EXPECT_TRUE(data.Save()) << "room again: the waiting values are written";
+  EXPECT_EQ(engine::Prefs(file).GetInt(UserData::KEY_CUR_LEVEL, -1), 5);
 }
 
 }  // namespace
