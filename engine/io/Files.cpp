@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 namespace engine {
@@ -57,6 +58,37 @@ bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
 void SyncFolder(const fs::path& folder) {
   FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) ::fsync(dir.get());
+}
+
+// Six letters and digits, drawn afresh on every call (seeded per thread and process), so two
+// writers never pick the same temporary name.
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 generator(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kAlphabet[pick(generator)];
+  return suffix;
+}
+
+// Creates a temporary file next to `file` under a name that did not exist. O_EXCL never opens
+// anything already there (it does not follow a symbolic link either), so nothing left in the
+// folder can make the write fail or send it elsewhere.
+int CreateTemporaryFile(const fs::path& file, fs::path* temporary) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    fs::path candidate = Files::TemporaryPathPrefixFor(file);
+    candidate += RandomSuffix();
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      *temporary = std::move(candidate);
+      return fd;
+    }
+  }
+  *temporary = Files::TemporaryPathPrefixFor(file);
+  *temporary += "XXXXXX";
+  errno = EEXIST;
+  return -1;
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -175,22 +207,45 @@ std::optional<std::string> Files::ReadAllText(const fs::path& file, std::string*
   return std::string(bytes->begin(), bytes->end());
 }
 
-fs::path Files::TemporaryPathFor(const fs::path& file) {
-  fs::path temporary = file;
-  temporary += ".tmp";
-  return temporary;
+fs::path Files::TemporaryPathPrefixFor(const fs::path& file) {
+  fs::path prefix = file;
+  prefix += ".tmp-";
+  return prefix;
+}
+
+std::vector<fs::path> Files::LeftoverTemporaryFiles(const fs::path& file) {
+  const std::string prefix = TemporaryPathPrefixFor(file).filename().string();
+  std::vector<fs::path> leftovers;
+  std::error_code code;
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  for (auto it = fs::directory_iterator(folder, code); !code && it != fs::directory_iterator(); it.increment(code)) {
+    if (it->path().filename().string().starts_with(prefix)) leftovers.push_back(it->path());
+  }
+  return leftovers;
+}
+
+int Files::RemoveStaleTemporaryFiles(const fs::path& file) {
+  int removed = 0;
+  const auto now = fs::file_time_type::clock::now();
+  for (const fs::path& leftover : LeftoverTemporaryFiles(file)) {
+    std::error_code code;
+    if (!fs::is_regular_file(fs::symlink_status(leftover, code)) || code) continue;
+    const auto modified = fs::last_write_time(leftover, code);
+    if (code || now - modified < kStaleTemporaryAge) continue;
+    if (fs::remove(leftover, code)) ++removed;
+  }
+  return removed;
 }
 
 bool Files::WriteAllBytes(const fs::path& file, std::span<const std::uint8_t> bytes, std::string* error) {
-  const fs::path temporary = TemporaryPathFor(file);
+  fs::path temporary;
   auto fail = [&](const std::string& what, int code) {
     SetError(error, "Could not write " + file.string() + ": " + what + " (" + ErrnoText(code) +
                         "); the old file is unchanged");
     return false;
   };
 
-  // O_NOFOLLOW: a symbolic link left at the temporary path must not redirect the write.
-  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+  FileDescriptor fd(CreateTemporaryFile(file, &temporary));
   if (!fd.valid()) return fail("cannot create the temporary file " + temporary.string(), errno);
 
   auto failAndRemove = [&](const std::string& what) {

@@ -68,44 +68,94 @@ fs::path FreeAsidePath(const fs::path& file) {
   }
 }
 
+using Values = std::map<std::string, int, std::less<>>;
+
+// The values of the prefs file at `file`, or none with the reason in `problem`.
+std::optional<Values> ReadPrefsFile(const fs::path& file, std::string* problem) {
+  std::string readError;
+  auto text = Files::ReadAllText(file, &readError);
+  if (!text) {
+    *problem = "it could not be read: " + readError;
+    return std::nullopt;
+  }
+  return ParsePrefs(*text, problem);
+}
+
+bool ExistsAtAll(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
 }  // namespace
 
 Prefs::Prefs(const Paths& paths) : Prefs(paths.configDir() / kFileName) {}
 
 Prefs::Prefs(fs::path file) : file_(std::move(file)) { Load(); }
 
+fs::path Prefs::spareCopy() const {
+  fs::path spare = file_;
+  spare += kSpareCopySuffix;
+  return spare;
+}
+
 void Prefs::Load() {
-  std::error_code code;
-  auto status = fs::symlink_status(file_, code);
-  if (!fs::exists(status)) return;
-  std::string readError;
-  auto text = Files::ReadAllText(file_, &readError);
-  if (!text) {
-    SetAside("it could not be read: " + readError);
-    return;
-  }
+  // What saves cut short by a crash left behind.
+  Files::RemoveStaleTemporaryFiles(file_);
+  if (!ExistsAtAll(file_)) return;
   std::string problem;
-  auto values = ParsePrefs(*text, &problem);
+  auto values = ReadPrefsFile(file_, &problem);
   if (!values) {
-    SetAside(problem);
+    Recover(problem);
     return;
   }
   values_ = std::move(*values);
 }
 
-void Prefs::SetAside(const std::string& reason) {
+void Prefs::Recover(const std::string& reason) {
+  const fs::path spare = spareCopy();
+  std::string spareProblem;
+  std::optional<Values> spareValues;
+  if (ExistsAtAll(spare)) spareValues = ReadPrefsFile(spare, &spareProblem);
+
+  const bool fromSpare = spareValues.has_value();
+  std::string warning = "Preferences file " + file_.string() + " is unusable (" + reason + "); ";
+  if (fromSpare) {
+    values_ = std::move(*spareValues);
+    warning += "using the last good copy " + spare.string() + " instead.";
+  } else {
+    warning += "using the default preferences";
+    if (!spareProblem.empty()) warning += " (the last good copy " + spare.string() + " is unusable too: " + spareProblem + ")";
+    warning += ".";
+  }
+
   fs::path aside = FreeAsidePath(file_);
   std::error_code code;
   fs::rename(file_, aside, code);
   if (code) {
     keepBadFile_ = true;
-    Log::Warning("Preferences file " + file_.string() + " is unusable (" + reason +
-                 "); using the default preferences. It could not be moved aside (" + code.message() +
+    Log::Warning(warning + " It could not be moved aside (" + code.message() +
                  "), so it is left in place and preferences will not be saved until it is moved away.");
     return;
   }
-  Log::Warning("Preferences file " + file_.string() + " is unusable (" + reason +
-               "); using the default preferences. The bad file was moved to " + aside.string() + ".");
+  warning += " The bad file was moved to " + aside.string() + ".";
+  std::string restoreError;
+  if (fromSpare && !Restore(&restoreError))
+    warning += " It could not be written back from the copy (" + restoreError + "); the next save writes it.";
+  Log::Warning(warning);
+}
+
+bool Prefs::Restore(std::string* error) {
+  bool folderReady = file_.parent_path().empty() || Files::CreateFolders(file_.parent_path(), error);
+  if (folderReady && Files::WriteAllText(file_, Serialize(), error)) return true;
+  dirty_ = true;
+  return false;
+}
+
+void Prefs::WriteSpareCopy(const std::string& text) const {
+  std::string error;
+  if (!Files::WriteAllText(spareCopy(), text, &error))
+    Log::Warning("Preferences were saved, but their spare copy was not (" + error +
+                 "); if the preferences file is damaged later, it cannot be recovered from the copy.");
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
@@ -153,12 +203,14 @@ bool Prefs::Save() {
     return false;
   }
   std::string error;
+  const std::string text = Serialize();
   bool folderReady = file_.parent_path().empty() || Files::CreateFolders(file_.parent_path(), &error);
-  if (!folderReady || !Files::WriteAllText(file_, Serialize(), &error)) {
+  if (!folderReady || !Files::WriteAllText(file_, text, &error)) {
     Log::Error("Preferences were not saved: " + error);
     return false;
   }
   dirty_ = false;
+  WriteSpareCopy(text);
   return true;
 }
 

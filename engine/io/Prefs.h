@@ -3,9 +3,12 @@
 // ("prefs.json": {"key": 3, ...}).
 //
 // Writes stay in memory until Save(), which replaces the file atomically, so a crash never leaves
-// it half-written. A file that cannot be read or holds anything but an object of integers is not
-// lost: it is renamed aside to "prefs.json.corrupt-<n>", a warning says so, and the defaults are
-// used. A missing file is the normal first start and is silent.
+// it half-written, and then writes the same contents to a spare copy, "prefs.json.bak".
+// A file that cannot be read or holds anything but an object of integers is not lost: it is
+// renamed aside to "prefs.json.corrupt-<n>" and the values of the spare copy are used (and written
+// back as the file), or the defaults when there is no usable spare copy; one warning says which.
+// A missing file is the normal first start and is silent (the spare copy is not used then, so
+// removing the file still starts afresh).
 
 #include <filesystem>
 #include <map>
@@ -19,6 +22,7 @@ class Paths;
 class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.json";
+  static constexpr const char* kSpareCopySuffix = ".bak";
 
   // Loads <config folder>/prefs.json.
   explicit Prefs(const Paths& paths);
@@ -37,11 +41,17 @@ class Prefs {
   bool Save();
 
   const std::filesystem::path& file() const { return file_; }
+  // Where each successful save keeps its spare copy: the file's name followed by ".bak".
+  std::filesystem::path spareCopy() const;
   bool hasUnsavedChanges() const { return dirty_; }
 
  private:
   void Load();
-  void SetAside(const std::string& reason);
+  // Moves the unusable file aside, falls back to the spare copy (or the defaults) and warns once.
+  void Recover(const std::string& reason);
+  // Writes the values taken from the spare copy back as the file; false with the reason if not.
+  bool Restore(std::string* error);
+  void WriteSpareCopy(const std::string& text) const;
   std::string Serialize() const;
 
   std::filesystem::path file_;

@@ -9,7 +9,7 @@ namespace pivot {
 void SoundSettings::SetMusicOn(bool on) {
   UserData& user = UserData::GetInstance();
   user.SetIsMusicOn(on);
-  user.Save();
+  user.SaveSwitches();
   if (engine::Engine* running = engine::Engine::TryCurrent())
     LowLatencyAudio::Instance(running->world())->SetVolumeMusic(on ? kSongVolume : kMutedMusicVolume);
 }
@@ -17,7 +17,7 @@ void SoundSettings::SetMusicOn(bool on) {
 void SoundSettings::SetSoundOn(bool on) {
   UserData& user = UserData::GetInstance();
   user.SetIsSoundOn(on);
-  user.Save();
+  user.SaveSwitches();
 }
 
 }  // namespace pivot

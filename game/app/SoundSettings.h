@@ -1,6 +1,7 @@
 #pragma once
 // The music and sound switches as the player changes them (home options, pause dialog): the
-// new value goes into UserData, which is saved at once so it is there next time; the music is
+// new value goes into UserData, whose two switches (and nothing else: a level chosen on the home
+// screen stays unsaved until play saves it) are saved at once so they are there next time; the music is
 // muted or unmuted at once (the music bridge's near-silent volume, or the song's volume), and
 // sound effects follow at once because each one asks UserData before it plays.
 

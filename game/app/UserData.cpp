@@ -32,13 +32,35 @@ engine::Prefs& UserData::Store() const {
   return store_ ? *store_ : engine::Engine::Current().prefs();
 }
 
-void UserData::Save() {
+bool UserData::Save() {
   engine::Prefs& prefs = Store();
   prefs.SetInt(KEY_MAX_LEVEL, m_maxLevel);
   prefs.SetInt(KEY_CUR_LEVEL, m_currentLevel);
+  WriteSwitches(prefs);
+  return Flush(prefs);
+}
+
+bool UserData::SaveSwitches() {
+  engine::Prefs& prefs = Store();
+  WriteSwitches(prefs);
+  return Flush(prefs);
+}
+
+void UserData::WriteSwitches(engine::Prefs& prefs) const {
   prefs.SetInt(KEY_SOUND_ON, m_isSoundOn ? 1 : 0);
   prefs.SetInt(KEY_MUSIC_ON, m_isMusicOn ? 1 : 0);
-  prefs.Save();
+}
+
+bool UserData::Flush(engine::Prefs& prefs) {
+  if (prefs.Save()) {
+    failureReported_ = false;
+    return true;
+  }
+  if (!failureReported_) {
+    failureReported_ = true;
+    onSaveFailed.Raise(prefs.file().parent_path().string());
+  }
+  return false;
 }
 
 void UserData::SetCurrentLevel(int value) {

@@ -7,6 +7,9 @@
 // simply finds no data for a level that does not exist, and the caller says so).
 
 #include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
 
 namespace engine {
 class Prefs;
@@ -30,8 +33,16 @@ class UserData {
   static UserData& LoadUserData();
   static UserData& LoadUserData(engine::Prefs& store);
 
-  // Writes the four keys, then asks the store to write its file at once.
-  void Save();
+  // Raised when a save fails (the store has logged why), given the folder it could not write; once,
+  // until a later save works again, so the player hears of it once and not at every attempt.
+  static inline engine::Event<const std::string&> onSaveFailed;
+
+  // Writes the four keys, then asks the store to write its file at once. Returns whether the
+  // store's file now holds them.
+  bool Save();
+  // Writes only the sound and music switches, then asks the store to write its file at once: a
+  // level chosen but not yet saved by play stays unsaved. Returns whether the file holds them.
+  bool SaveSwitches();
 
   int CurrentLevel() const { return m_currentLevel; }
   // Caps the value at 16 (no lower bound) and raises MaxLevel to it when it is higher.
@@ -45,6 +56,9 @@ class UserData {
  private:
   UserData() = default;
   static UserData& LoadFrom(engine::Prefs* store);
+  void WriteSwitches(engine::Prefs& prefs) const;
+  // Asks the store to write its file and reports a failure (see onSaveFailed).
+  bool Flush(engine::Prefs& prefs);
   // The store Save writes to: the one loaded from, or the running Engine's.
   engine::Prefs& Store() const;
 
@@ -55,6 +69,7 @@ class UserData {
   bool m_isSoundOn = true;
   bool m_isMusicOn = true;
   engine::Prefs* store_ = nullptr;  // null: the running Engine's preferences
+  bool failureReported_ = false;    // since the last save that worked
 };
 
 }  // namespace pivot

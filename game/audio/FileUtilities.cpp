@@ -55,16 +55,38 @@ void FileUtilities::CopyStreamingAssetsToPersistentFolder(const std::string& rel
     return;
   }
   const std::string outPath = m_persistentRoot + relativePath;
+  const std::string source = m_streamingAssetsRoot + relativePath;
   if (engine::Files::Exists(outPath)) {
-    Log::Info("Will not copy file, file already existed at " + outPath);
-    if (onCompleted) onCompleted(outPath);
-    return;
+    if (IsCopyOf(source, outPath)) {
+      Log::Info("Will not copy file, file already existed at " + outPath);
+      if (onCompleted) onCompleted(outPath);
+      return;
+    }
+    Log::Info("The copy at " + outPath + " is not the packaged file as it is now; copying it again");
   }
-  StartRoutine(CopyFile(m_streamingAssetsRoot + relativePath, outPath, std::move(onCompleted), std::move(onFailed)));
+  StartRoutine(CopyFile(source, outPath, std::move(onCompleted), std::move(onFailed)));
+}
+
+bool FileUtilities::IsCopyOf(const std::string& source, const std::string& copy) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  const fs::file_status sourceStatus = fs::status(source, code);
+  // A packaged file that cannot be looked at cannot be compared: the copy is all there is.
+  if (code || !fs::is_regular_file(sourceStatus)) return true;
+  if (!fs::is_regular_file(fs::status(copy, code)) || code) return false;
+  const auto sourceSize = fs::file_size(source, code);
+  if (code || fs::file_size(copy, code) != sourceSize || code) return false;
+  const auto sourceTime = fs::last_write_time(source, code);
+  return !code && fs::last_write_time(copy, code) == sourceTime && !code;
 }
 
 engine::Routine FileUtilities::CopyFile(std::string source, std::string outPath, CopiedCallback onCompleted,
                                         FailedCallback onFailed) {
+  // Taken before the read: should the packaged file change meanwhile, the copy carries the older
+  // time and is simply made again next time.
+  std::error_code timeError;
+  const auto sourceTime = std::filesystem::last_write_time(source, timeError);
+  engine::Files::RemoveStaleTemporaryFiles(outPath);  // a song copy cut short by a crash
   auto request = world().Service<engine::FileRequests>().Get(engine::Files::PathToFileUrl(source));
   co_await engine::WaitFor(request);
   if (!request->error().empty()) {
@@ -78,6 +100,10 @@ engine::Routine FileUtilities::CopyFile(std::string source, std::string outPath,
     if (onFailed) onFailed("Failed to write the copy at " + outPath + ": " + error);
     co_return;
   }
+  if (!timeError) std::filesystem::last_write_time(outPath, sourceTime, timeError);
+  if (timeError)
+    Log::Warning("The copy at " + outPath + " could not be given the packaged file's time (" + timeError.message() +
+                 "); it will be copied again next time");
   Log::Info("Copied file at " + outPath);
   if (onCompleted) onCompleted(outPath);
 }

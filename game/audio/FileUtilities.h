@@ -4,7 +4,9 @@
 // spectrum recordings.
 //
 // A copy is written under a temporary name and renamed into place, so a copy that exists is
-// always whole and an interrupted copy is never used. A failed copy is reported to the caller
+// always whole and an interrupted copy is never used. A copy takes the packaged file's
+// modification time; a copy whose size or time no longer matches the packaged file (the copy was
+// damaged, or the package brought a new or mended file) is made again. A failed copy is reported to the caller
 // (the optional failure callback) instead of leaving it waiting.
 
 #include <functional>
@@ -21,9 +23,9 @@ class FileUtilities : public MonoSingleton<FileUtilities> {
   using CopiedCallback = std::function<void(const std::string& fullPath)>;
   using FailedCallback = std::function<void(const std::string& error)>;
 
-  // Makes sure a whole copy of the packaged file exists under the persistent root, then calls
-  // onCompleted with the copy's full path: at once when the copy already exists, else once the
-  // read and the write have finished. A path that would leave the package or the persistent
+  // Makes sure a whole, current copy of the packaged file exists under the persistent root, then
+  // calls onCompleted with the copy's full path: at once when the copy is there and matches the
+  // packaged file, else once the read and the write have finished. A path that would leave the package or the persistent
   // folder (absolute, or with "..") is refused with an error; onFailed (when given) hears of
   // every failure.
   void CopyStreamingAssetsToPersistentFolder(const std::string& relativeStreamingAssetsPath,
@@ -41,6 +43,10 @@ class FileUtilities : public MonoSingleton<FileUtilities> {
 
   // Whether a relative path stays inside the folder it is relative to; otherwise *why says why.
   static bool IsSafeRelativePath(const std::string& path, std::string* why);
+  // Whether `copy` is the file at `source` as copied: a regular file of the same size and the same
+  // modification time (two looks at the file system, no read). True when `source` cannot be
+  // looked at (nothing to compare with).
+  static bool IsCopyOf(const std::string& source, const std::string& copy);
 
  protected:
   void Awake() override;

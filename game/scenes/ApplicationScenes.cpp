@@ -7,6 +7,7 @@
 #include "game/ui/GUIManager.h"
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/MessageBoxLayout.h"
+#include "game/ui/NoticeLayout.h"
 
 namespace pivot {
 namespace {
@@ -16,6 +17,7 @@ void BuildStartScene(engine::World& world, const ApplicationOptions& options) {
   engine::Ref<GUIManager> gui = world.CreateNode("GUIManager")->AddComponent<GUIManager>();
   gui->m_homeController.m_prefabPath = home_canvas::kTemplatePath;
   gui->m_messageBox.m_prefabPath = message_box::kTemplatePath;
+  gui->m_notice.m_prefabPath = notice::kTemplatePath;
   if (options.startLevel || !options.openMenu.empty()) {
     engine::Ref<StartShortcut> shortcut = world.CreateNode("StartShortcut")->AddComponent<StartShortcut>();
     shortcut->level = options.startLevel;
@@ -32,6 +34,7 @@ void GoHome() {
 void RegisterApplicationScenes(engine::World& world, ApplicationOptions options) {
   RegisterHomeCanvasTemplate(world, options.menus);
   RegisterMessageBoxTemplate(world, options.menus);
+  RegisterNoticeTemplate(world, options.menus);
   RegisterMainGameScene(world, options.content, options.play);
   world.RegisterScene(CStateHome::kEmptySceneName, [](engine::World&) {});
   world.RegisterScene(kStartSceneName, [options = std::move(options)](engine::World& w) { BuildStartScene(w, options); });

@@ -4,7 +4,8 @@
 //
 //   "Start"     the first scene: SceneManager (which starts the application state machine) and
 //               GUIManager (the home screen at "ui/HomeCanvas", the message box at
-//               "ui/MessageBox"); and, for command-line shortcuts, a StartShortcut
+//               "ui/MessageBox", the notice at "ui/Notice"); and, for command-line shortcuts, a
+//               StartShortcut
 //   "Empty"     nothing: the scene behind the home screen
 //   "MainGame"  the play scene (RegisterMainGameScene)
 //

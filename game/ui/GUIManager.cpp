@@ -1,6 +1,7 @@
 #include "game/ui/GUIManager.h"
 
 #include "engine/core/World.h"
+#include "game/app/UserData.h"
 
 namespace pivot {
 
@@ -12,10 +13,20 @@ void GUIManager::Awake() {
   s_instance = this;
   m_messageBox.SetWorld(&world());
   m_homeController.SetWorld(&world());
+  m_notice.SetWorld(&world());
+  UserData::onSaveFailed.Join(this, &GUIManager::OnSaveFailed);
   world().DontDestroyOnLoad(&node().root());
 }
 
+std::string GUIManager::SaveFailedMessage(const std::string& folder) {
+  return "Your progress could not be saved.\nCheck that the disk has free space\nand that this folder can be written:\n" +
+         folder;
+}
+
+void GUIManager::OnSaveFailed(const std::string& folder) { m_notice.ShowMessage(SaveFailedMessage(folder)); }
+
 void GUIManager::OnDestroy() {
+  UserData::onSaveFailed.Leave(this, &GUIManager::OnSaveFailed);
   if (s_instance.get() == this) s_instance = nullptr;
 }
 

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
+
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace engine {
@@ -18,7 +22,7 @@ TEST(Files, WriteThenReadGivesTheSameBytes) {
   const std::vector<std::uint8_t> bytes = {0, 1, 2, 255, 0, 10, 13};
   ASSERT_TRUE(Files::WriteAllBytes(dir / "blob", bytes));
   EXPECT_EQ(Files::ReadAllBytes(dir / "blob"), bytes);
-  EXPECT_FALSE(Files::Exists(Files::TemporaryPathFor(dir / "blob")));
+  EXPECT_TRUE(Files::LeftoverTemporaryFiles(dir / "blob").empty());
 }
 
 TEST(Files, WriteReplacesTheOldContentAndKeepsItsPermissions) {
@@ -35,11 +39,11 @@ TEST(Files, FailedWriteLeavesTheOldFileIntactAndSaysWhy) {
   ScratchFolder dir;
   const fs::path file = dir / "prefs.json";
   ASSERT_TRUE(Files::WriteAllText(file, "precious"));
-  // A folder where the temporary file must go: the write cannot even start.
-  fs::create_directory(Files::TemporaryPathFor(file));
-
   std::string error;
-  EXPECT_FALSE(Files::WriteAllText(file, "replacement", &error));
+  {
+    pivot::testing::FileSizeLimit fullDisk(4);  // the new content does not fit
+    EXPECT_FALSE(Files::WriteAllText(file, "replacement", &error));
+  }
   EXPECT_EQ(ReadFileOr(file), "precious");
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_NE(error.find("old file is unchanged"), std::string::npos) << error;
@@ -52,8 +56,65 @@ TEST(Files, FailedRenameRemovesTheTemporaryFile) {
   std::string error;
   EXPECT_FALSE(Files::WriteAllText(dir / "target", "x", &error));
   EXPECT_TRUE(fs::is_directory(dir / "target/inside"));
-  EXPECT_FALSE(Files::Exists(Files::TemporaryPathFor(dir / "target")));
+  EXPECT_TRUE(Files::LeftoverTemporaryFiles(dir / "target").empty());
   EXPECT_NE(error.find("rename"), std::string::npos) << error;
+}
+
+// What an interrupted write or a stray tool left at a temporary name: the next write goes around it,
+// and leaves it (and whatever a symbolic link points at) alone.
+TEST(Files, NothingLeftAtATemporaryNameBlocksOrRedirectsAWrite) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& at, const fs::path& outside)> place;
+  };
+  const Case cases[] = {
+      {"an empty folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+      {"a folder with a file in it",
+       [](const fs::path& at, const fs::path&) {
+         fs::create_directory(at);
+         std::ofstream(at / "inside") << "x";
+       }},
+      {"a symbolic link to a file outside", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); }},
+      {"a dangling symbolic link", [](const fs::path& at, const fs::path&) { fs::create_symlink("/nonexistent/x", at); }},
+      {"a stray half-written file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "{\"half"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pivot::testing::ScratchFolder dir("files-obstacle");
+    pivot::testing::ScratchFolder elsewhere("files-outside");
+    const fs::path file = dir / "prefs.json";
+    const fs::path outside = elsewhere / "victim";
+    std::ofstream(outside) << "untouched";
+    ASSERT_TRUE(Files::WriteAllText(file, "first"));
+    for (const char* name : {"prefs.json.tmp", "prefs.json.tmp-000000"}) c.place(dir / name, outside);
+
+    std::string error;
+    EXPECT_TRUE(Files::WriteAllText(file, "second", &error)) << error;
+    EXPECT_EQ(ReadFileOr(file), "second");
+    EXPECT_EQ(ReadFileOr(outside), "untouched");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "prefs.json.tmp")));
+    EXPECT_EQ(Files::LeftoverTemporaryFiles(file).size(), 1u) << "only the obstacle of the prefix form";
+  }
+}
+
+// Writes cut short by a crash leave their temporary files; only old plain ones are cleared away.
+TEST(Files, OnlyStalePlainTemporaryFilesAreRemoved) {
+  pivot::testing::ScratchFolder dir("files-stale");
+  const fs::path file = dir / "song.mp3";
+  const auto old = fs::file_time_type::clock::now() - Files::kStaleTemporaryAge - std::chrono::seconds(1);
+  const fs::path stale = dir / "song.mp3.tmp-aaaaaa", fresh = dir / "song.mp3.tmp-bbbbbb";
+  const fs::path folder = dir / "song.mp3.tmp-cccccc", link = dir / "song.mp3.tmp-dddddd";
+  std::ofstream(stale) << "half a song";
+  std::ofstream(fresh) << "being written";
+  fs::create_directory(folder);
+  fs::create_symlink(stale, link);
+  for (const fs::path& p : {stale, folder}) fs::last_write_time(p, old);
+  std::ofstream(dir / "other.mp3.tmp-eeeeee") << "another file's";
+
+  EXPECT_EQ(Files::RemoveStaleTemporaryFiles(file), 1);
+  EXPECT_FALSE(fs::exists(stale));
+  for (const fs::path& kept : {fresh, folder, dir / "other.mp3.tmp-eeeeee"}) EXPECT_TRUE(fs::exists(kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST(Files, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {

@@ -145,6 +145,84 @@ TEST_F(PrefsTest, AfterABadFileSaveWritesAFreshOne) {
   EXPECT_EQ(Prefs(File()).GetInt("level"), 2);
 }
 
+// The player's progress outlives a damaged file: each save keeps a spare copy, and a bad file
+// falls back to it (written back as the file) with one warning.
+TEST_F(PrefsTest, ABadFileFallsBackToTheLastGoodSaveWithOneWarning) {
+  {
+    Prefs prefs(File());
+    prefs.SetInt("cur_level", 5);
+    prefs.SetInt("max_level", 9);
+    ASSERT_TRUE(prefs.Save());
+  }
+  WriteFile("{\"cur_level\": 5, \"max_");  // damaged after the save
+  LogCapture log;
+  Prefs recovered(File());
+  EXPECT_EQ(recovered.GetInt("cur_level"), 5);
+  EXPECT_EQ(recovered.GetInt("max_level"), 9);
+  EXPECT_FALSE(recovered.hasUnsavedChanges());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const LogLine& warning = log.Lines()[0];
+  EXPECT_EQ(warning.level, LogLevel::Warning);
+  EXPECT_NE(warning.text.find("using the last good copy " + recovered.spareCopy().string()), std::string::npos)
+      << warning.text;
+  EXPECT_NE(warning.text.find("moved to " + File().string() + ".corrupt-1"), std::string::npos) << warning.text;
+  EXPECT_EQ(ReadFileOr(File().string() + ".corrupt-1"), "{\"cur_level\": 5, \"max_");
+
+  log.Clear();
+  Prefs nextRun(File());  // the file itself was written back
+  EXPECT_EQ(nextRun.GetInt("max_level"), 9);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PrefsTest, WithoutAUsableSpareCopyABadFileGivesTheDefaults) {
+  struct Case {
+    const char* what;
+    const char* spare;  // null: no spare copy
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no spare copy", nullptr, "using the default preferences. The bad file"},
+      {"a damaged spare copy", "[1]", "using the default preferences (the last good copy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(File().parent_path());
+    WriteFile("garbage");
+    if (c.spare) {
+      ASSERT_TRUE(Files::WriteAllText(File().string() + Prefs::kSpareCopySuffix, c.spare));
+    }
+    LogCapture log;
+    Prefs prefs(File());
+    EXPECT_EQ(prefs.GetInt("cur_level", -1), -1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find(c.says), std::string::npos) << log.Lines()[0].text;
+    EXPECT_FALSE(Files::Exists(File()));
+  }
+}
+
+TEST_F(PrefsTest, ARemovedFileStartsAfreshEvenWithASpareCopy) {
+  {
+    Prefs prefs(File());
+    prefs.SetInt("cur_level", 5);
+    ASSERT_TRUE(prefs.Save());
+  }
+  EXPECT_EQ(Prefs(File().string() + Prefs::kSpareCopySuffix).GetInt("cur_level"), 5);
+  fs::remove(File());
+  LogCapture log;
+  EXPECT_EQ(Prefs(File()).GetInt("cur_level", -1), -1);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PrefsTest, ASpareCopyThatCannotBeWrittenOnlyWarns) {
+  fs::create_directories(File().string() + Prefs::kSpareCopySuffix + "/in-the-way");
+  Prefs prefs(File());
+  prefs.SetInt("level", 3);
+  LogCapture log;
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_EQ(Prefs(File()).GetInt("level"), 3);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Preferences were saved, but their spare copy was not"));
+}
+
 TEST_F(PrefsTest, FailedSaveIsAnErrorAndKeepsTheValues) {
   // The config folder cannot be made: a plain file has its name.
   ASSERT_TRUE(Files::WriteAllText(config_ / "pivot", "in the way"));

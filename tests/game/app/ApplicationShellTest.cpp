@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -26,6 +28,9 @@
 #include "game/ui/IngameUI.h"
 #include "game/ui/MenuLayout.h"
 #include "game/ui/MessageBox.h"
+#include "game/ui/NoticeCanvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/ui/PauseDialog.h"
 #include "game/audio/Conductor.h"
 #include "tests/game/GameTestEngine.h"
@@ -445,4 +450,57 @@ TEST(ApplicationShell, TwoFingersOnTheMessageBoxOkRunItsCallbackOnce) {
   box.Show("Again", "a new showing");
   box.shownCanvas()->OnOKClick();
   EXPECT_EQ(oks, 2);
+}
+
+namespace {
+
+// The labels on screen that tell the player of a save that failed.
+std::vector<engine::Ref<engine::Label>> SaveProblemTexts(engine::World& world) {
+  std::vector<engine::Ref<engine::Label>> shown;
+  for (const engine::Ref<engine::Label>& label : world.FindObjectsOfType<engine::Label>())
+    if (label->text().find("progress could not be saved") != std::string::npos) shown.push_back(label);
+  return shown;
+}
+
+}  // namespace
+
+// The config folder cannot be made (a plain file has its name), which fails every save the way a
+// full or read-only disk does, for root too. The player is told on screen, once, whichever screen
+// is up, with the folder to look at; after a save that works a new failure is told again.
+TEST(ApplicationShell, AFailedSaveIsToldOnScreenOnceInPlayAndOnTheHomeScreen) {
+  App app("shell_save_notice", 1);
+  const std::filesystem::path config = app.e.folder() / "config";
+  const auto blockSaving = [&] {
+    std::filesystem::remove_all(config);
+    std::ofstream(config) << "in the way";
+  };
+  blockSaving();
+  app.Home()->OnNewGameClick();
+  app.StepUntil([&] { return app.GameIn(Game::State::Failed); });  // no taps: the attempt fails and saves
+  ASSERT_TRUE(app.GameIn(Game::State::Failed));
+  auto shown = SaveProblemTexts(app.e.world());
+  ASSERT_EQ(shown.size(), 1u) << "told in play";
+  EXPECT_TRUE(shown[0]->node().activeInHierarchy());
+  EXPECT_NE(shown[0]->text().find(config.string()), std::string::npos) << shown[0]->text();
+  EXPECT_NE(shown[0]->text().find("free space"), std::string::npos) << shown[0]->text();
+
+  app.PlayGame()->Quit();
+  app.e.Step(2, kDt);
+  ASSERT_EQ(SaveProblemTexts(app.e.world()).size(), 1u) << "still up on the home screen";
+  app.e.Step(static_cast<int>(NoticeCanvas::kShowSeconds / kDt) + 2, kDt);
+  EXPECT_TRUE(SaveProblemTexts(app.e.world()).empty()) << "gone by itself";
+  app.Home()->ToggleMusic(false);
+  app.e.Step(1, kDt);
+  EXPECT_TRUE(SaveProblemTexts(app.e.world()).empty()) << "once: the same trouble is not told again";
+
+  std::filesystem::remove(config);
+  app.Home()->ToggleSound(false);  // this save works
+  blockSaving();
+  app.Home()->ToggleSound(true);
+  app.e.Step(1, kDt);
+  shown = SaveProblemTexts(app.e.world());
+  ASSERT_EQ(shown.size(), 1u) << "a new failure after a save that worked, told on the home screen";
+  EXPECT_TRUE(shown[0]->node().activeInHierarchy());
+  for (const auto& image : shown[0]->node().root().GetComponentsInChildren<engine::Image>())
+    EXPECT_FALSE(image->raycastTarget()) << "the notice catches no taps";
 }

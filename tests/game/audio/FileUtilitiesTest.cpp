@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "game/audio/FileUtilities.h"
 #include "tests/game/GameTestEngine.h"
 
@@ -32,15 +35,77 @@ TEST(FileUtilities, ExistingCopyIsUsedAtOnceWithoutARequest) {
   GameTestEngine e("files_existing");
   auto files = FileUtilities::Instance();
   auto copy = e.dataDir() / "bgm" / "a.mp3";
-  std::ofstream(copy) << "old";
-  e.AddStreamingAsset("bgm/a.mp3", "new");
+  e.AddStreamingAsset("bgm/a.mp3", "song");
+  files->CopyStreamingAssetsToPersistentFolder("bgm/a.mp3", nullptr);  // an earlier start made the copy
+  e.Step();
+  ASSERT_EQ(ReadFile(copy), "song");
+  const auto copiedAt = std::filesystem::last_write_time(copy);
   LogCapture log;
   std::string calledWith;
   files->CopyStreamingAssetsToPersistentFolder("bgm/a.mp3", [&](const std::string& p) { calledWith = p; });
   EXPECT_EQ(calledWith, copy.string());
   EXPECT_TRUE(log.Has(LogLevel::Info, "Will not copy file, file already existed at " + copy.string()));
   e.Step(2);
-  EXPECT_EQ(ReadFile(copy), "old");  // used unchanged
+  EXPECT_EQ(ReadFile(copy), "song");  // used unchanged
+  EXPECT_EQ(std::filesystem::last_write_time(copy), copiedAt);
+}
+
+// The copy is made again when it is not the packaged file as it is now: a damaged copy, or a
+// package that brought a mended or new song (even one with an older time, as installers keep it).
+TEST(FileUtilities, ACopyThatNoLongerMatchesThePackagedFileIsMadeAgain) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& copy, const std::filesystem::path& packaged)> change;
+  };
+  const auto sameTime = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::last_write_time(to, std::filesystem::last_write_time(from));
+  };
+  const Case cases[] = {
+      {"a copy cut short, its time kept",
+       [&](const auto& copy, const auto& packaged) {
+         std::filesystem::resize_file(copy, 3);
+         sameTime(packaged, copy);
+       }},
+      {"a copy overwritten in place",
+       [](const auto& copy, const auto&) {
+         std::ofstream(copy, std::ios::binary) << "garbage!!!!";  // the same size
+         std::filesystem::last_write_time(copy, std::filesystem::last_write_time(copy) + 5s);
+       }},
+      {"the packaged song mended, a newer time",
+       [](const auto&, const auto& packaged) {
+         std::ofstream(packaged, std::ios::binary) << "mended song";  // the same size
+         std::filesystem::last_write_time(packaged, std::filesystem::last_write_time(packaged) + 60s);
+       }},
+      {"the packaged song mended, an older time",
+       [](const auto&, const auto& packaged) {
+         std::ofstream(packaged, std::ios::binary) << "mended song";  // the same size
+         std::filesystem::last_write_time(packaged, std::filesystem::last_write_time(packaged) - 3600s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameTestEngine e("files_stale");
+    auto files = FileUtilities::Instance();
+    e.AddStreamingAsset("bgm/s.mp3", "broken song");
+    const auto copy = e.dataDir() / "bgm" / "s.mp3";
+    const auto packaged = e.streamingDir() / "bgm" / "s.mp3";
+    files->CopyStreamingAssetsToPersistentFolder("bgm/s.mp3", nullptr);
+    e.Step();
+    ASSERT_EQ(ReadFile(copy), "broken song");
+    c.change(copy, packaged);
+
+    LogCapture log;
+    std::string calledWith;
+    files->CopyStreamingAssetsToPersistentFolder("bgm/s.mp3", [&](const std::string& p) { calledWith = p; });
+    EXPECT_TRUE(calledWith.empty()) << "not the old copy at once";
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "Will not copy file"));
+    e.Step();
+    EXPECT_EQ(calledWith, copy.string());
+    EXPECT_EQ(ReadFile(copy), ReadFile(packaged));
+    EXPECT_TRUE(log.Has(LogLevel::Info, "Copied file at " + copy.string()));
+    EXPECT_TRUE(FileUtilities::IsCopyOf(packaged.string(), copy.string()));
+  }
 }
 
 TEST(FileUtilities, FirstCopyIsWrittenWholeAndCalledBackAfterTheRead) {
@@ -55,7 +120,7 @@ TEST(FileUtilities, FirstCopyIsWrittenWholeAndCalledBackAfterTheRead) {
   auto copy = e.dataDir() / "bgm" / "b.mp3";
   EXPECT_EQ(calledWith, copy.string());
   EXPECT_EQ(ReadFile(copy).size(), 100000u);
-  EXPECT_FALSE(std::filesystem::exists(copy.string() + ".tmp"));  // written aside, then renamed
+  EXPECT_TRUE(engine::Files::LeftoverTemporaryFiles(copy).empty());  // written aside, then renamed
   EXPECT_TRUE(log.Has(LogLevel::Info, "Copied file at " + copy.string()));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/nrbf/NrbfWriter.h"
 #include "game/audio/SpectrumData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace pivot {
 namespace {
@@ -140,7 +141,7 @@ TEST(SpectrumData, TwoFramesOfThreeValuesSurviveASaveAndLoad) {
   recording.data = {{0.1f, 0.2f, 0.3f}, {4.0f, 5.0f, 6.0f}};
   std::string error;
   ASSERT_TRUE(SaveSpectrumDataFile(recording, dir / "song.bytes", &error)) << error;
-  EXPECT_FALSE(engine::Files::Exists(engine::Files::TemporaryPathFor(dir / "song.bytes")));
+  EXPECT_TRUE(engine::Files::LeftoverTemporaryFiles(dir / "song.bytes").empty());
 
   const std::optional<SpectrumData> loaded = LoadSpectrumDataFile(dir / "song.bytes", &error);
   ASSERT_TRUE(loaded) << error;
@@ -285,13 +286,13 @@ TEST(SpectrumData, AFailedSaveKeepsTheEarlierRecording) {
   SpectrumData first;
   first.data = {{1.0f}};
   ASSERT_TRUE(SaveSpectrumDataFile(first, file));
-  // A folder where the temporary file must go: the save cannot even start.
-  fs::create_directory(engine::Files::TemporaryPathFor(file));
-
   SpectrumData second;
   second.data = {{2.0f}};
   std::string error;
-  EXPECT_FALSE(SaveSpectrumDataFile(second, file, &error));
+  {
+    pivot::testing::FileSizeLimit fullDisk(0);  // a full disk: not one byte of the new recording fits
+    EXPECT_FALSE(SaveSpectrumDataFile(second, file, &error));
+  }
   EXPECT_FALSE(error.empty());
   const std::optional<SpectrumData> kept = LoadSpectrumDataFile(file);
   ASSERT_TRUE(kept);
