@@ -19,7 +19,8 @@ void GUIManager::Awake() {
 }
 
 std::string GUIManager::SaveFailedMessage(const std::string& folder) {
-  return "Your progress could not be saved.\nCheck that the disk has free space\nand that this folder can be written:\n" +
+  return "Your progress could not be saved.\nCheck that the disk has free space and that this folder can be "
+         "written: " +
          folder;
 }
 
