@@ -1,4 +1,6 @@
-// The exported C entry points: each one forwards to the process-wide MusicPlayer.
+// The exported C entry points: each one forwards to the process-wide MusicPlayer. Their signatures come
+// from EntryPoints.def through FMODEx.h (a definition that differs does not compile), and the link
+// fails when an entry point of the list has no definition here.
 #include "plugin/FMODEx.h"
 
 #include "plugin/MusicPlayer.h"

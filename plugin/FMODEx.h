@@ -1,4 +1,5 @@
-// The thirteen C entry points of the FMODEx music plug-in: the only symbols libFMODEx exports.
+// The thirteen C entry points of the FMODEx music plug-in (listed in EntryPoints.def): the only
+// symbols libFMODEx exports.
 //
 // The game binds them by name at run time (dlopen/dlsym). All use the C calling convention;
 // int and uint are 32-bit, a bool crosses as a 32-bit integer (non-zero is true) both ways, and the
@@ -30,18 +31,9 @@
 
 #define FMODEX_API __attribute__((visibility("default")))
 
+// The declarations, one for each row of EntryPoints.def, e.g.
+//   FMODEX_API void SetTempo(double value, std::int32_t isMasterTempo);
 extern "C" {
-FMODEX_API void Initialize(int32_t samplerate, int32_t buffersize);
-FMODEX_API void LoadMusicFile(const char* path);
-FMODEX_API void Play();
-FMODEX_API void Pause();
-FMODEX_API void SetVolume(float vol);
-FMODEX_API float GetVolume();
-FMODEX_API void SetTempo(double value, int32_t isMasterTempo);
-FMODEX_API double GetPosition();
-FMODEX_API uint32_t GetDuration();
-FMODEX_API float GetCurrentProgress();
-FMODEX_API int32_t IsLoop();
-FMODEX_API void SetLoop(int32_t loop);
-FMODEX_API int32_t IsPlaying();
+#define FMODEX_ENTRY_POINT(name, result, parameters, ...) FMODEX_API result name parameters;
+#include "plugin/EntryPoints.def"
 }

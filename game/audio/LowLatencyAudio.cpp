@@ -1,7 +1,9 @@
 #include "game/audio/LowLatencyAudio.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
@@ -23,60 +25,48 @@ const MusicPluginApi& Api() { return MusicPlugin::Api(); }
 
 namespace {
 
-// The entry point when the plug-in has it; otherwise null, after reporting the operation that fails.
-template <class Fn>
-Fn Entry(Fn entry, const char* name, const char* operation) {
-  if (!entry) MusicPlugin::ReportUnavailable(name, operation);
-  return entry;
+// An argument as the plug-in takes it: the path as a C string, a flag as a 32-bit 0 or 1.
+const char* ToPlugin(const std::string& path) { return path.c_str(); }
+std::int32_t ToPlugin(bool flag) { return flag ? 1 : 0; }
+template <class Value>
+Value ToPlugin(Value value) {
+  return value;
+}
+
+// A call of one entry point with the game's types: gives the plug-in's result as `GameResult` (a
+// non-zero flag is true), or a zero result when the plug-in lacks the entry point, after reporting
+// the operation that fails.
+template <class GameResult, class Fn>
+class EntryCall {
+ public:
+  EntryCall(Fn entry, const char* name, const char* operation) : entry_(entry) {
+    if (!entry_) MusicPlugin::ReportUnavailable(name, operation);
+  }
+  template <class... Arguments>
+  GameResult operator()(const Arguments&... arguments) const {
+    if constexpr (std::is_void_v<GameResult>) {
+      if (entry_) entry_(ToPlugin(arguments)...);
+    } else {
+      return entry_ ? static_cast<GameResult>(entry_(ToPlugin(arguments)...)) : GameResult{};
+    }
+  }
+
+ private:
+  Fn entry_;
+};
+
+template <class GameResult, class Fn>
+EntryCall<GameResult, Fn> Entry(Fn entry, const char* name, const char* operation) {
+  return {entry, name, operation};
 }
 
 }  // namespace
 
-void LowLatencyAudio::Initialize(int samplerate, int buffersize) {
-  if (auto f = Entry(Api().Initialize, "Initialize", "start the music output")) f(samplerate, buffersize);
-}
-void LowLatencyAudio::LoadMusicFile(const std::string& path) {
-  if (auto f = Entry(Api().LoadMusicFile, "LoadMusicFile", "load the music")) f(path.c_str());
-}
-void LowLatencyAudio::Play() {
-  if (auto f = Entry(Api().Play, "Play", "play the music")) f();
-}
-void LowLatencyAudio::Pause() {
-  if (auto f = Entry(Api().Pause, "Pause", "pause the music")) f();
-}
-void LowLatencyAudio::SetVolume(float vol) {
-  if (auto f = Entry(Api().SetVolume, "SetVolume", "set the music volume")) f(vol);
-}
-float LowLatencyAudio::GetVolume() {
-  auto f = Entry(Api().GetVolume, "GetVolume", "read the music volume");
-  return f ? f() : 0.f;
-}
-void LowLatencyAudio::SetTempo(double value, bool isMasterTempo) {
-  if (auto f = Entry(Api().SetTempo, "SetTempo", "set the music speed")) f(value, isMasterTempo ? 1 : 0);
-}
-double LowLatencyAudio::GetPosition() {
-  auto f = Entry(Api().GetPosition, "GetPosition", "read the music position");
-  return f ? f() : 0.0;
-}
-unsigned LowLatencyAudio::GetDuration() {
-  auto f = Entry(Api().GetDuration, "GetDuration", "read the music length");
-  return f ? f() : 0u;
-}
-float LowLatencyAudio::GetCurrentProgress() {
-  auto f = Entry(Api().GetCurrentProgress, "GetCurrentProgress", "read the music progress");
-  return f ? f() : 0.f;
-}
-bool LowLatencyAudio::IsLoop() {
-  auto f = Entry(Api().IsLoop, "IsLoop", "read the music loop flag");
-  return f && f() != 0;
-}
-void LowLatencyAudio::SetLoop(bool loop) {
-  if (auto f = Entry(Api().SetLoop, "SetLoop", "set the music loop flag")) f(loop ? 1 : 0);
-}
-bool LowLatencyAudio::IsPlaying() {
-  auto f = Entry(Api().IsPlaying, "IsPlaying", "ask whether the music plays");
-  return f && f() != 0;
-}
+#define FMODEX_ENTRY_POINT(name, result, parameters, arguments, gameResult, gameParameters, operation) \
+  gameResult LowLatencyAudio::name gameParameters {                                                   \
+    return Entry<gameResult>(Api().name, #name, operation) arguments;                                 \
+  }
+#include "plugin/EntryPoints.def"
 
 // Why the plug-in could not take the song at `path`, or "" when it took it. The plug-in reads the
 // file's header while LoadMusicFile runs and reports a file it cannot decode with a length of 0

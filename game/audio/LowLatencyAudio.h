@@ -7,6 +7,7 @@
 // The node's audio source mirrors the music speed on its pitch and is lent to the spectrum
 // visualizer; a bridge created by a first access gets an audio source of its own.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,19 +26,14 @@ class LowLatencyAudio : public MonoSingleton<LowLatencyAudio> {
   static constexpr float kLoadTimeoutSeconds = 10.f;
 
   // --- the plug-in's entry points -----------------------------------------------------------
-  static void Initialize(int samplerate, int buffersize);
-  static void LoadMusicFile(const std::string& path);
-  static void Play();
-  static void Pause();
-  static void SetVolume(float vol);
-  static float GetVolume();
-  static void SetTempo(double value, bool isMasterTempo);
-  static double GetPosition();
-  static unsigned GetDuration();
-  static float GetCurrentProgress();
-  static bool IsLoop();
-  static void SetLoop(bool loop);
-  static bool IsPlaying();
+  // One static operation of the same name for each entry point of plugin/EntryPoints.def, with the
+  // game's types (a bool for the plug-in's 32-bit flag, the path as a string), e.g.
+  //   static void SetTempo(double value, bool isMasterTempo);
+  // Each calls the plug-in; one the plug-in lacks does nothing, gives a zero result (0, false) and
+  // says so once.
+#define FMODEX_ENTRY_POINT(name, result, parameters, arguments, gameResult, gameParameters, ...) \
+  static gameResult name gameParameters;
+#include "plugin/EntryPoints.def"
 
   // --- the component's operations -----------------------------------------------------------
   // Copies the song out (when needed), gives it to the plug-in and then calls onCompleted; all on

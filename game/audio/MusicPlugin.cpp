@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
@@ -22,6 +23,16 @@ template <class Fn>
 void Bind(void* library, const char* entry, Fn& slot) {
   slot = reinterpret_cast<Fn>(dlsym(library, entry));
 }
+
+// An entry point of the silent table: takes its arguments and gives a zero result (0, false, none).
+template <class Fn>
+struct DoNothing;
+template <class Result, class... Parameters>
+struct DoNothing<Result (*)(Parameters...)> {
+  static Result Call(Parameters...) {
+    if constexpr (!std::is_void_v<Result>) return Result{};
+  }
+};
 
 struct Attempt {
   std::string candidate;
@@ -59,40 +70,18 @@ bool MusicPluginApi::complete() const { return missing().empty(); }
 
 std::vector<std::string> MusicPluginApi::missing() const {
   std::vector<std::string> names;
-  auto check = [&names](const void* entry, const char* name) {
-    if (!entry) names.emplace_back(name);
-  };
-  check(reinterpret_cast<const void*>(Initialize), "Initialize");
-  check(reinterpret_cast<const void*>(LoadMusicFile), "LoadMusicFile");
-  check(reinterpret_cast<const void*>(Play), "Play");
-  check(reinterpret_cast<const void*>(Pause), "Pause");
-  check(reinterpret_cast<const void*>(SetVolume), "SetVolume");
-  check(reinterpret_cast<const void*>(GetVolume), "GetVolume");
-  check(reinterpret_cast<const void*>(SetTempo), "SetTempo");
-  check(reinterpret_cast<const void*>(GetPosition), "GetPosition");
-  check(reinterpret_cast<const void*>(GetDuration), "GetDuration");
-  check(reinterpret_cast<const void*>(GetCurrentProgress), "GetCurrentProgress");
-  check(reinterpret_cast<const void*>(IsLoop), "IsLoop");
-  check(reinterpret_cast<const void*>(SetLoop), "SetLoop");
-  check(reinterpret_cast<const void*>(IsPlaying), "IsPlaying");
+#define FMODEX_ENTRY_POINT(name, ...) if (!name) names.emplace_back(#name);
+#include "plugin/EntryPoints.def"
   return names;
 }
 
 MusicPluginApi MusicPluginApi::Silent() {
   MusicPluginApi api;
-  api.Initialize = [](std::int32_t, std::int32_t) {};
-  api.LoadMusicFile = [](const char*) {};
-  api.Play = [] {};
-  api.Pause = [] {};
-  api.SetVolume = [](float) {};
+#define FMODEX_ENTRY_POINT(name, ...) api.name = &DoNothing<decltype(api.name)>::Call;
+#include "plugin/EntryPoints.def"
+  // Two give more than zero: the volume is full, and a loaded song is of unknown length.
   api.GetVolume = [] { return 1.f; };
-  api.SetTempo = [](double, std::int32_t) {};
-  api.GetPosition = [] { return 0.0; };
   api.GetDuration = [] { return std::numeric_limits<std::uint32_t>::max(); };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
-  api.SetLoop = [](std::int32_t) {};
-  api.IsPlaying = [] { return std::int32_t{0}; };
   return api;
 }
 
@@ -133,19 +122,8 @@ bool MusicPlugin::LoadFrom(const std::vector<std::string>& candidates) {
     return false;
   }
   MusicPluginApi api;
-  Bind(library, "Initialize", api.Initialize);
-  Bind(library, "LoadMusicFile", api.LoadMusicFile);
-  Bind(library, "Play", api.Play);
-  Bind(library, "Pause", api.Pause);
-  Bind(library, "SetVolume", api.SetVolume);
-  Bind(library, "GetVolume", api.GetVolume);
-  Bind(library, "SetTempo", api.SetTempo);
-  Bind(library, "GetPosition", api.GetPosition);
-  Bind(library, "GetDuration", api.GetDuration);
-  Bind(library, "GetCurrentProgress", api.GetCurrentProgress);
-  Bind(library, "IsLoop", api.IsLoop);
-  Bind(library, "SetLoop", api.SetLoop);
-  Bind(library, "IsPlaying", api.IsPlaying);
+#define FMODEX_ENTRY_POINT(name, ...) Bind(library, #name, api.name);
+#include "plugin/EntryPoints.def"
   g_api = api;
   g_libraryLoaded = true;
   const auto missing = api.missing();

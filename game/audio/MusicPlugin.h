@@ -14,23 +14,14 @@
 
 namespace pivot {
 
+// One function pointer for each entry point of plugin/EntryPoints.def, with the plug-in's C types,
+// e.g. `void (*SetTempo)(double value, std::int32_t isMasterTempo) = nullptr;`.
 struct MusicPluginApi {
-  void (*Initialize)(std::int32_t samplerate, std::int32_t buffersize) = nullptr;
-  void (*LoadMusicFile)(const char* path) = nullptr;
-  void (*Play)() = nullptr;
-  void (*Pause)() = nullptr;
-  void (*SetVolume)(float vol) = nullptr;
-  float (*GetVolume)() = nullptr;
-  void (*SetTempo)(double value, std::int32_t isMasterTempo) = nullptr;
-  double (*GetPosition)() = nullptr;
-  std::uint32_t (*GetDuration)() = nullptr;
-  float (*GetCurrentProgress)() = nullptr;
-  std::int32_t (*IsLoop)() = nullptr;
-  void (*SetLoop)(std::int32_t loop) = nullptr;
-  std::int32_t (*IsPlaying)() = nullptr;
+#define FMODEX_ENTRY_POINT(name, result, parameters, ...) result(*name) parameters = nullptr;
+#include "plugin/EntryPoints.def"
 
   bool complete() const;
-  // The names of the entry points the table lacks, in the order above.
+  // The names of the entry points the table lacks, in the order of the list.
   std::vector<std::string> missing() const;
 
   // A table whose every entry does nothing (a position of 0, nothing playing): the music stays

@@ -1,4 +1,6 @@
-# Fails unless LIBRARY's dynamic symbol table defines exactly the thirteen entry points.
+# Fails unless LIBRARY's dynamic symbol table defines exactly the entry points listed in
+# plugin/EntryPoints.def (the thirteen the game binds), and nothing else.
+include(${CMAKE_CURRENT_LIST_DIR}/../../plugin/EntryPoints.cmake)
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm could not read ${LIBRARY}")
@@ -10,8 +12,8 @@ foreach(line ${lines})
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected GetCurrentProgress GetDuration GetPosition GetVolume Initialize IsLoop IsPlaying LoadMusicFile
-  Pause Play SetLoop SetTempo SetVolume)
+fmodex_entry_point_names(expected)
+list(SORT expected)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "${LIBRARY} exports [${names}]; expected exactly [${expected}]")
 endif()

@@ -35,21 +35,11 @@ constexpr int kBuffer = 1024;
 constexpr std::size_t kClickFrames = 441;  // a click's burst lasts 10 ms of the song
 using Clock = std::chrono::steady_clock;
 
-// The thirteen entry points with the argument and result types the game binds them with.
+// The thirteen entry points with the argument and result types the game binds them with, one for
+// each row of plugin/EntryPoints.def.
 struct EntryPoints {
-  void (*Initialize)(int32_t, int32_t) = nullptr;
-  void (*LoadMusicFile)(const char*) = nullptr;
-  void (*Play)() = nullptr;
-  void (*Pause)() = nullptr;
-  void (*SetVolume)(float) = nullptr;
-  float (*GetVolume)() = nullptr;
-  void (*SetTempo)(double, int32_t) = nullptr;
-  double (*GetPosition)() = nullptr;
-  uint32_t (*GetDuration)() = nullptr;
-  float (*GetCurrentProgress)() = nullptr;
-  int32_t (*IsLoop)() = nullptr;
-  void (*SetLoop)(int32_t) = nullptr;
-  int32_t (*IsPlaying)() = nullptr;
+#define FMODEX_ENTRY_POINT(name, result, parameters, ...) result(*name) parameters = nullptr;
+#include "plugin/EntryPoints.def"
 };
 
 template <typename Function>
@@ -176,19 +166,8 @@ class FMODExLibrary : public testing::Test {
     ASSERT_NE(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
     library_ = dlopen("libFMODEx.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library_, nullptr) << "libFMODEx.so could not be loaded by name: " << dlerror();
-    bind(library_, "Initialize", fmod_.Initialize);
-    bind(library_, "LoadMusicFile", fmod_.LoadMusicFile);
-    bind(library_, "Play", fmod_.Play);
-    bind(library_, "Pause", fmod_.Pause);
-    bind(library_, "SetVolume", fmod_.SetVolume);
-    bind(library_, "GetVolume", fmod_.GetVolume);
-    bind(library_, "SetTempo", fmod_.SetTempo);
-    bind(library_, "GetPosition", fmod_.GetPosition);
-    bind(library_, "GetDuration", fmod_.GetDuration);
-    bind(library_, "GetCurrentProgress", fmod_.GetCurrentProgress);
-    bind(library_, "IsLoop", fmod_.IsLoop);
-    bind(library_, "SetLoop", fmod_.SetLoop);
-    bind(library_, "IsPlaying", fmod_.IsPlaying);
+#define FMODEX_ENTRY_POINT(name, ...) bind(library_, #name, fmod_.name);
+#include "plugin/EntryPoints.def"
   }
 
   void TearDown() override { closeLibrary(); }

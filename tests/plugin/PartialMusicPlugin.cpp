@@ -1,6 +1,9 @@
 // A stand-in plug-in library that exports every entry point but SetTempo, for the bridge's test of
-// a library that lacks one: what it does have must keep working.
+// a library that lacks one: what it does have must keep working. The plug-in's header declares the
+// entry points from their list, so each definition here has the plug-in's own signature.
 #include <cstdint>
+
+#include "plugin/FMODEx.h"
 
 namespace {
 int32_t g_playing = 0;

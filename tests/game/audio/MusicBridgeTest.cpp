@@ -18,14 +18,15 @@ using gametest::GameTestEngine;
 
 namespace {
 
-// A stand-in for the native plug-in that writes down every call.
+// A stand-in for the native plug-in that writes down every call that changes something; the rest
+// answer as the silent table does (full volume, position 0, nothing playing).
 std::vector<std::string> g_calls;
 // The length the fake plug-in reports after a load: 0 is its way of saying it could not decode the file.
 std::uint32_t g_duration = 1000;
 void Record(std::string call) { g_calls.push_back(std::move(call)); }
 
 MusicPluginApi RecordingPlugin() {
-  MusicPluginApi api;
+  MusicPluginApi api = MusicPluginApi::Silent();
   api.Initialize = [](std::int32_t rate, std::int32_t buffer) {
     Record("Initialize(" + std::to_string(rate) + "," + std::to_string(buffer) + ")");
   };
@@ -33,16 +34,11 @@ MusicPluginApi RecordingPlugin() {
   api.Play = [] { Record("Play"); };
   api.Pause = [] { Record("Pause"); };
   api.SetVolume = [](float v) { Record("SetVolume(" + std::to_string(v) + ")"); };
-  api.GetVolume = [] { return 1.f; };
   api.SetTempo = [](double v, std::int32_t master) {
     Record("SetTempo(" + std::to_string(v) + "," + std::to_string(master) + ")");
   };
-  api.GetPosition = [] { return 0.0; };
   api.GetDuration = [] { return g_duration; };
-  api.GetCurrentProgress = [] { return 0.f; };
-  api.IsLoop = [] { return std::int32_t{0}; };
   api.SetLoop = [](std::int32_t loop) { Record("SetLoop(" + std::to_string(loop) + ")"); };
-  api.IsPlaying = [] { return std::int32_t{0}; };
   return api;
 }
 
