@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -43,32 +45,20 @@ class ScratchFolder {
   fs::path path_;
 };
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // Level 0 of a resources folder of its own: the string at the tempo, and an empty song file so
 // the music load goes through the usual path.
 bool WriteStringLevel(const CommandLinePlayOptions& options, const fs::path& resources, const fs::path& streaming,
                       std::string* error) {
   std::string level =
       R"({"type": "LevelDataMaster", "level": 0, "clipName": "clips/command_line", "isReview": false})";
-  std::string clip = "{\"type\": \"ClipData\", \"clipname\": \"command_line\", \"caption\": \"Command line\", \"bpm\": " +
-                     std::to_string(options.bpm) + ", \"multiplier\": 1, \"levelData\": " +
-                     JsonString(*options.levelString) + "}";
+  // The level string was checked to be UTF-8 (FindUsageError), which is all the JSON writer needs.
+  const nlohmann::json clipAsset = {{"type", "ClipData"},
+                                    {"clipname", "command_line"},
+                                    {"caption", "Command line"},
+                                    {"bpm", options.bpm},
+                                    {"multiplier", 1},
+                                    {"levelData", *options.levelString}};
+  const std::string clip = clipAsset.dump();
   return engine::Files::CreateFolders(resources / "levels", error) &&
          engine::Files::CreateFolders(resources / "clips", error) &&
          engine::Files::CreateFolders(streaming / "bgm", error) &&

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/audio/MusicPlugin.h"
+#include "game/level/LevelPlan.h"
 
 using namespace pivot;
 
@@ -59,6 +60,22 @@ TEST(CommandLinePlay, AStringThatIsNotUtf8IsAUsageErrorNamingTheByteNotAFile) {
   EXPECT_NE(run.err.find("not valid UTF-8: the byte 0xFF at byte offset 2"), std::string::npos) << run.err;
   for (const char* internal : {"pivot-play-", "command_line", ".json"})
     EXPECT_EQ(run.err.find(internal), std::string::npos) << internal << " in: " << run.err;
+}
+
+// The string travels to the game inside a JSON asset: quotes, backslashes, control characters and
+// letters beyond ASCII arrive as given, so the level built is the one the string plans.
+TEST(CommandLinePlay, AStringWithCharactersThatJsonEscapesPlaysTheLevelItPlans) {
+  for (const std::string levelString : {"RR\"RR", "RR\\RR", "RR\tR\nR", "R\x01RRR", "RR\u00e9RR\u2192R"}) {
+    const LevelPlan plan = PlanLevel(levelString);
+    ASSERT_TRUE(plan.ok()) << levelString;
+    CommandLinePlayOptions options = StringLevel(levelString, 240);
+    options.autoplay = true;
+    PlayRun run = Play(options);
+    EXPECT_EQ(run.status, kExitWon) << levelString << ": " << run.out << run.err;
+    const std::string tiles = std::to_string(plan.tiles.size());
+    EXPECT_NE(run.out.find("result=won tiles=" + tiles + "/" + tiles + " "), std::string::npos)
+        << levelString << ": " << run.out;
+  }
 }
 
 TEST(CommandLinePlay, RecordedTapsReplayAtTheirOwnTimeAndATapDuringTheCountInIsIgnored) {
