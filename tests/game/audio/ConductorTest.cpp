@@ -53,8 +53,8 @@ class ClockFixture {
 
   void LoadUntilInitialized(float dt) {
     ASSERT_TRUE(conductor->Initialize(data));
-    for (int i = 0; i < 10 && !conductor->isInitialized; ++i) e.Step(1, dt);
-    ASSERT_TRUE(conductor->isInitialized);
+    for (int i = 0; i < 10 && !conductor->IsInitialized(); ++i) e.Step(1, dt);
+    ASSERT_TRUE(conductor->IsInitialized());
     journal.clear();
   }
   void Start() {
@@ -123,7 +123,7 @@ TEST(Conductor, AFrameLongerThanTwoBeatsRaisesOneBeatPerUpdate) {
   EXPECT_EQ(f.conductor->BeatCount(), 3);
   f.e.Step(1, 0.001f);
   EXPECT_EQ(f.conductor->BeatCount(), 3);  // beat 4 waits for 1.5 s
-  EXPECT_FLOAT_EQ(f.conductor->nextbeattime, 1.5f);
+  EXPECT_FLOAT_EQ(f.conductor->Clock().nextbeattime, 1.5f);
 }
 
 TEST(Conductor, MuteKeepsTheMusicAndTheEventsGoing) {
@@ -187,7 +187,7 @@ TEST(Conductor, SongDataThatCannotDriveAClockIsRefused) {
     f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
     EXPECT_FALSE(f.conductor->Initialize(f.data));
     f.e.Step(3, 0.125f);
-    EXPECT_FALSE(f.conductor->isInitialized);
+    EXPECT_FALSE(f.conductor->IsInitialized());
     EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
     EXPECT_TRUE(g_plugin.empty());  // the music was never asked for
   }
@@ -202,7 +202,7 @@ TEST(Conductor, MissingSongIsReportedToTheCaller) {
   f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
   EXPECT_TRUE(f.conductor->Initialize(f.data));
   f.e.Step(3, 0.125f);
-  EXPECT_FALSE(f.conductor->isInitialized);
+  EXPECT_FALSE(f.conductor->IsInitialized());
   EXPECT_NE(failure.find("absent.mp3"), std::string::npos) << failure;
 }
 
@@ -216,6 +216,6 @@ TEST(Conductor, ASongThePluginCannotDecodeIsReportedToTheCaller) {
   f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
   EXPECT_TRUE(f.conductor->Initialize(f.data));
   f.e.Step(3, 0.125f);
-  EXPECT_FALSE(f.conductor->isInitialized);
+  EXPECT_FALSE(f.conductor->IsInitialized());
   EXPECT_NE(failure.find("click.mp3 cannot be played: the audio plug-in cannot decode it"), std::string::npos) << failure;
 }
