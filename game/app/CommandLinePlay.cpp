@@ -161,7 +161,7 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
       const Conductor& clock = *game->m_conductor;
       longestSeconds = LongestPlaySeconds(game->World()->Count(), clock.Crotchet());
       // The song position runs `multiplier` times as fast as the DSP clock.
-      const double frames = longestSeconds / clock.clipData->multiplier / dt;
+      const double frames = longestSeconds / clock.SongData()->multiplier / dt;
       lastFrame = frame + 1 + static_cast<std::int64_t>(std::min(std::ceil(frames), 1e15));
     }
     const bool won = state == StateId(Game::State::Won);

@@ -60,11 +60,8 @@ void Conductor::OnMusicLoaded() {
 }
 
 void Conductor::InitializeSoundSetting() {
-  offset = clipData->addoffset;
+  clock_.SetSong(clipData->bpm, clipData->addoffset);
   audio->SetTempo(clipData->multiplier);
-  crotchet = 60.0f / static_cast<float>(clipData->bpm);
-  nextbeattime = 0;
-  nextbartime = 0;
   audio->SetPlaybackLoop(false);
 }
 
@@ -74,15 +71,15 @@ double Conductor::CurrentDspTime() const {
 }
 
 void Conductor::StartMusic() {
-  dspMusicTime = CurrentDspTime();
+  clock_.dspMusicTime = CurrentDspTime();
   StartRoutine(Countdown());
 }
 
 engine::Routine Conductor::Countdown() {
   OnReady();
-  while (CurrentDspTime() < dspMusicTime) co_await engine::NextFrame();
+  while (CurrentDspTime() < clock_.dspMusicTime) co_await engine::NextFrame();
   PlayMusic();
-  while (beatCount <= 4) co_await engine::NextFrame();
+  while (clock_.beatCount <= 4) co_await engine::NextFrame();
   OnPlay();
   co_await engine::NextFrame();
   OnFinished();
@@ -116,19 +113,11 @@ void Conductor::UnMute() {
 
 void Conductor::Update() {
   if (!isInitialized || !isPlaying) return;
-  const float previous = songPosition;
-  const float elapsed = static_cast<float>(CurrentDspTime() - dspMusicTime);
-  songPosition = clipData->multiplier * elapsed - calibrationTime - offset;
-  deltasongpos = songPosition - previous;
-  if (songPosition > nextbeattime) {
-    nextbeattime += crotchet;
-    beatCount += 1;
-    OnBeat();
-  }
-  if (songPosition > nextbartime) {
+  clock_.MoveTo(CurrentDspTime(), clipData->multiplier);
+  if (clock_.CountBeatIfDue()) OnBeat();  // beat subscribers see the new count
+  if (clock_.BarIsDue()) {
     OnBar();  // bar subscribers see the count from before this bar
-    nextbartime += crotchet * crotchetsperbar;
-    barCount += 1;
+    clock_.CountBar();
   }
 }
 

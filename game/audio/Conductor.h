@@ -4,8 +4,9 @@
 // and every frame derives the song position from the audio DSP clock (never from summed frame
 // times), raising at most one beat and one bar per frame.
 //
-// Arithmetic is single precision where the game's timing rules are: the DSP difference is taken
-// in double and narrowed before it is scaled.
+// The arithmetic lives in its BeatClock, of which the Conductor is the only writer: others read
+// it through the views below and change it only through the few named operations (a landed
+// switch, the pause dialog's hold).
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "game/audio/BeatClock.h"
 #include "game/level/ClipData.h"
 #include "game/play/GameData.h"
 
@@ -20,27 +22,12 @@ namespace pivot {
 
 class LowLatencyAudio;
 
+namespace testing_support {
+struct ConductorTestAccess;
+}
+
 class Conductor : public engine::Component {
  public:
-  // --- the clock's state (see the accessors below for the read-only views) ------------------
-  engine::Ref<LowLatencyAudio> audio;
-  bool isPlaying = true;
-  float crotchet = 0;          // seconds per beat
-  float songPosition = 0;      // seconds, at the latest update
-  double dspMusicTime = 0;     // DSP reading when the music was started
-  float calibrationTime = 0;   // subtracted from the position
-  float offset = 0;            // the song's addoffset, subtracted from the position
-  float deltasongpos = 0;      // how far the position moved at the latest update
-  float nextbeattime = 0;
-  int beatCount = 0;
-  float nextbartime = 0;
-  int barCount = 0;
-  float crotchetsperbar = 8.0f;
-  float lastHitPosition = 0;   // kept by the dots: where the current half-turn is measured from
-  float ActualLastHit = 0;     // kept by the dots: the latest successful switch
-  std::shared_ptr<const ClipData> clipData;
-  bool isInitialized = false;
-
   engine::Event<Conductor*> onBeat, onReady, onPlay, onBar, onFinished;
   engine::Event<> OnInitialized;
   // The song could not be loaded, or its data cannot drive a clock; the text says why. The play
@@ -61,7 +48,19 @@ class Conductor : public engine::Component {
   void resume();
   void Mute();
   void UnMute();
-  void ResetCalibrationValue() { calibrationTime = 0.08f; }
+  void ResetCalibrationValue() { clock_.calibrationTime = BeatClock::kCalibration; }
+
+  // --- what others may change, each through its one door ----------------------------------
+  // The pivot landed a switch now, after sweeping `sweptHalfTurns` half-turns at game speed
+  // `speed`: the latest hit is taken at the song position and the sweep reference moves on to
+  // the ideal moment of the beat. The dots' only write to the clock.
+  void RecordHit(float sweptHalfTurns, float speed) { clock_.RecordHit(sweptHalfTurns, speed); }
+  // Stops or restarts the clock alone, leaving the music as it is (the pause dialog stops the
+  // music through the application pause).
+  void SetRunning(bool running) { isPlaying = running; }
+  // Moves the start reference later by `seconds`, so that the song position stands still while
+  // that much DSP time passes (the pause dialog does this every frame it is shown).
+  void PostponeStart(double seconds) { clock_.dspMusicTime += seconds; }
 
   void OnBeat() { onBeat.Raise(this); }
   void OnBar() { onBar.Raise(this); }
@@ -69,13 +68,22 @@ class Conductor : public engine::Component {
   void OnPlay() { onPlay.Raise(this); }
   void OnFinished() { onFinished.Raise(this); }
 
-  float Crotchet() const { return crotchet; }
-  float Position() const { return songPosition; }
-  double DspTime() const { return dspMusicTime; }
-  float CalibrationTime() const { return calibrationTime; }
-  float Deltasongpos() const { return deltasongpos; }
-  int BeatCount() const { return beatCount; }
-  int BarCount() const { return barCount; }
+  // --- read-only views ----------------------------------------------------------------------
+  float Crotchet() const { return clock_.crotchet; }
+  float Position() const { return clock_.songPosition; }
+  double DspTime() const { return clock_.dspMusicTime; }
+  float CalibrationTime() const { return clock_.calibrationTime; }
+  float Deltasongpos() const { return clock_.deltasongpos; }
+  int BeatCount() const { return clock_.beatCount; }
+  int BarCount() const { return clock_.barCount; }
+  float LastHitPosition() const { return clock_.lastHitPosition; }
+  float ActualLastHit() const { return clock_.ActualLastHit; }
+  // The whole of the clock's arithmetic state, for the few readers that need more than the above.
+  const BeatClock& Clock() const { return clock_; }
+  bool IsPlaying() const { return isPlaying; }
+  bool IsInitialized() const { return isInitialized; }
+  // The running level's song data; none before Initialize.
+  const ClipData* SongData() const { return clipData.get(); }
   const std::string& loadError() const { return loadError_; }
 
   // Song data that can drive the clock; otherwise false with the reason.
@@ -86,10 +94,17 @@ class Conductor : public engine::Component {
   void OnApplicationPause(bool paused) override;
 
  private:
+  friend struct testing_support::ConductorTestAccess;  // tests set up clock states directly
+
   engine::Routine Countdown();
   double CurrentDspTime() const;
   void Fail(const std::string& error);
 
+  engine::Ref<LowLatencyAudio> audio;
+  bool isPlaying = true;  // the clock advances only while this is set
+  BeatClock clock_;       // crotchet, songPosition, dspMusicTime, the beat and bar counts, ...
+  std::shared_ptr<const ClipData> clipData;
+  bool isInitialized = false;
   std::string loadError_;
 };
 

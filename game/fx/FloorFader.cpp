@@ -45,7 +45,7 @@ void FloorFader::StartAnimation() {
 }
 
 void FloorFader::OnBeat(Conductor* conductor) {
-  const int beat = conductor ? conductor->beatCount : 0;
+  const int beat = conductor ? conductor->BeatCount() : 0;
   if (beat <= kLastRevealBeat && beat >= m_offset) FadeIn();
 }
 
@@ -78,7 +78,7 @@ engine::Ref<engine::Node> FloorFader::TileNode(int index) const {
   return tile ? engine::Ref<engine::Node>(&tile->node()) : nullptr;
 }
 
-float FloorFader::Crotchet() const { return m_conductor ? m_conductor->crotchet : 0.f; }
+float FloorFader::Crotchet() const { return m_conductor ? m_conductor->Crotchet() : 0.f; }
 
 bool FloorFader::CanFade() {
   if (m_animator) return true;

@@ -134,9 +134,9 @@ void DotObject::Update() {
 void DotObject::UpdateMovement() {
   if (m_isReplay) return;
   // A clock that has not loaded its song has no crotchet yet; the sweep waits for it.
-  if (ischosen && m_gameRef && conductor && conductor->crotchet > 0) {
+  if (ischosen && m_gameRef && conductor && conductor->Crotchet() > 0) {
     angle = snappedlastangle +
-            m_gameRef->speed * ((conductor->songPosition - conductor->lastHitPosition) / conductor->crotchet * PI);
+            m_gameRef->speed * ((conductor->Position() - conductor->LastHitPosition()) / conductor->Crotchet() * PI);
     SetOthersToAngle();
   }
   if (m_gameRef && m_gameRef->failed && radius > 0) radius = radius - kShrinkPerUpdate;
@@ -237,10 +237,10 @@ void DotObject::DoSwitch() {
   game.SetCurrentSeqID(game.CurrentSeqID() + 1);
   snappednextangle = SnapAngle(angle);
   otherDot->snappedlastangle = snappednextangle - PI;
-  conductor->ActualLastHit = conductor->songPosition;
-  // The new sweep is measured from the moment the old one reached the snapped angle exactly, so
-  // an early or late tap does not shift the rhythm; the speed still in force sets that moment.
-  conductor->lastHitPosition += conductor->crotchet * ((snappednextangle - snappedlastangle) / PI) / game.speed;
+  // The clock takes the hit and measures the new sweep from the moment the old one reached the
+  // snapped angle exactly, so an early or late tap does not shift the rhythm; the speed still in
+  // force sets that moment.
+  conductor->RecordHit((snappednextangle - snappedlastangle) / PI, game.speed);
   if (tile.isportal) {
     game.won = true;
     game.leveltogoto = tile.levelnumber;

@@ -45,8 +45,7 @@ bool AutoPlayer::NextTapTimeHasCome() {
   if (!clock || nextTap_ >= tapTimes.size()) return false;
   auto* output = world().FindService<engine::AudioOutput>();
   const double dsp = output ? output->dspTime() : 0.0;
-  const float position = clock->clipData->multiplier * static_cast<float>(dsp - clock->dspMusicTime) -
-                         clock->calibrationTime - clock->offset;
+  const float position = clock->Clock().PositionAt(dsp, clock->SongData()->multiplier);
   if (position < tapTimes[nextTap_]) return false;
   ++nextTap_;
   return true;
@@ -73,16 +72,15 @@ bool AutoPlayer::IdealMomentHasCome() const {
   // This frame's angle, as the pivot will compute it later in the frame.
   auto* output = world().FindService<engine::AudioOutput>();
   const double dsp = output ? output->dspTime() : 0.0;
-  const float position = clock->clipData->multiplier * static_cast<float>(dsp - clock->dspMusicTime) -
-                         clock->calibrationTime - clock->offset;
-  const float angle = base + game->speed * ((position - clock->lastHitPosition) / clock->crotchet * DotObject::PI);
+  const float position = clock->Clock().PositionAt(dsp, clock->SongData()->multiplier);
+  const float angle = base + game->speed * ((position - clock->LastHitPosition()) / clock->Crotchet() * DotObject::PI);
   // Before the first switch the sweep may already be past the first ideal moment (taps count only
   // from the fourth beat): aim at the next turn that brings the dot round to the tile.
   const float lateness = angle - DotObject::HalfPI * 0.5f - target;
   if (lateness > 0) target += kTwoPi * std::ceil(lateness / kTwoPi);
   // Tap in the frame closest to the ideal moment: when this frame is at most half a frame's sweep
   // before it.
-  const float perFrame = game->speed * (clock->clipData->multiplier * world().deltaTime() / clock->crotchet * DotObject::PI);
+  const float perFrame = game->speed * (clock->SongData()->multiplier * world().deltaTime() / clock->Crotchet() * DotObject::PI);
   if (angle + perFrame * 0.5f < target) return false;
   const_cast<AutoPlayer*>(this)->lastTappedSeq_ = next;
   return true;

@@ -87,7 +87,7 @@ void Game::Initialize(const GameData& data) {
 }
 
 void Game::OnConductorInitialized() {
-  if (gameCamera) gameCamera->SetCamspeed(2 * m_conductor->crotchet);
+  if (gameCamera) gameCamera->SetCamspeed(2 * m_conductor->Crotchet());
   m_isInitialized = true;
   m_conductor->OnInitialized.Leave(this, &Game::OnConductorInitialized);
 }

@@ -99,7 +99,7 @@ void GameStatePlay::Update() {
     if (auto pivot = game.ChoosenDot()) pivot->SwitchChosen();
   }
   if (game.isalive && m_conductor->BeatCount() > 5) {
-    const float sinceLastHit = m_conductor->Position() - m_conductor->ActualLastHit;
+    const float sinceLastHit = m_conductor->Position() - m_conductor->ActualLastHit();
     if (sinceLastHit > (2.f * m_conductor->Crotchet()) / game.speed) OnMissed(game.ChoosenDot().get());
   }
 }

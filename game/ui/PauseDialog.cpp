@@ -66,8 +66,8 @@ void PauseDialog::PauseGame() {
   m_game = world().FindObjectOfType<Game>();
   world().DeliverApplicationPause(true);
   Conductor& clock = *m_game->m_conductor;
-  m_clockWasRunning = clock.isPlaying;
-  clock.isPlaying = false;
+  m_clockWasRunning = clock.IsPlaying();
+  clock.SetRunning(false);
   m_lastDsp = DspNow(world());
   m_game->StateManager()->SetIsPlaying(false);
   m_paused = true;
@@ -75,7 +75,7 @@ void PauseDialog::PauseGame() {
 
 void PauseDialog::HoldMusicClock() {
   const double now = DspNow(world());
-  if (m_game && m_game->m_conductor) m_game->m_conductor->dspMusicTime += now - m_lastDsp;
+  if (m_game && m_game->m_conductor) m_game->m_conductor->PostponeStart(now - m_lastDsp);
   m_lastDsp = now;
 }
 
@@ -87,7 +87,7 @@ void PauseDialog::ResumeGame() {
   m_paused = false;
   if (!m_game) return;
   HoldMusicClock();
-  if (m_game->m_conductor) m_game->m_conductor->isPlaying = m_clockWasRunning;
+  if (m_game->m_conductor) m_game->m_conductor->SetRunning(m_clockWasRunning);
   if (m_game->StateManager()) m_game->StateManager()->SetIsPlaying(true);
   world().DeliverApplicationPause(false);
 }

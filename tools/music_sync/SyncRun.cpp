@@ -120,7 +120,7 @@ RunResult playOnce(engine::Engine& engine, const SongSetup& song, std::int64_t p
   conductor->onBeat.Join([&](Conductor* c) { beatEvents.emplace_back(c->BeatCount(), output->dspTime()); });
 
   const bool loaded = conductor->Initialize(data) &&
-                      stepUntil(engine, [&] { return conductor->isInitialized && LowLatencyAudio::GetDuration() > 0; }, 10.0);
+                      stepUntil(engine, [&] { return conductor->IsInitialized() && LowLatencyAudio::GetDuration() > 0; }, 10.0);
   if (!loaded) {
     result.error = "the song '" + song.clipname + "' did not load: " + conductor->loadError();
     world.Destroy(node);

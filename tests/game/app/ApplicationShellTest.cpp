@@ -268,13 +268,13 @@ TEST(ApplicationShell, ThePauseDialogHoldsTheGameAndClosingItContinuesInStep) {
   pause->Open();
   EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Application Paused")) << "the application-pause path";
   Conductor& clock = *app.PlayGame()->m_conductor;
-  const float heldAt = clock.songPosition;
+  const float heldAt = clock.Position();
   app.e.Step(300, kDt);  // five seconds: far past the miss rule
-  EXPECT_FLOAT_EQ(clock.songPosition, heldAt);
+  EXPECT_FLOAT_EQ(clock.Position(), heldAt);
   EXPECT_TRUE(app.GameIn(Game::State::Play));
   pause->Close(false);
   app.e.Step(1, kDt);
-  EXPECT_NEAR(clock.songPosition - heldAt, kDt * clock.clipData->multiplier, 0.002f);
+  EXPECT_NEAR(clock.Position() - heldAt, kDt * clock.SongData()->multiplier, 0.002f);
   EXPECT_FALSE(pause->gamePaused());
 }
 
@@ -390,7 +390,7 @@ TEST(ApplicationShell, ThePauseDialogsHomeGoesHomeWithoutResumingTheGame) {
   MusicPlugin::Install(RecordingMusic());
   bool clockRanWhenLeaving = true, statesRanWhenLeaving = true;
   game->ingameUIController->onQuit.Join([&] {
-    clockRanWhenLeaving = game->m_conductor->isPlaying;
+    clockRanWhenLeaving = game->m_conductor->IsPlaying();
     statesRanWhenLeaving = game->StateManager()->IsPlaying();
   });
   pause->OnHomeClicked();

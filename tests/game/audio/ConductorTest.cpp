@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "game/audio/Conductor.h"
@@ -53,8 +58,8 @@ class ClockFixture {
 
   void LoadUntilInitialized(float dt) {
     ASSERT_TRUE(conductor->Initialize(data));
-    for (int i = 0; i < 10 && !conductor->isInitialized; ++i) e.Step(1, dt);
-    ASSERT_TRUE(conductor->isInitialized);
+    for (int i = 0; i < 10 && !conductor->IsInitialized(); ++i) e.Step(1, dt);
+    ASSERT_TRUE(conductor->IsInitialized());
     journal.clear();
   }
   void Start() {
@@ -123,7 +128,7 @@ TEST(Conductor, AFrameLongerThanTwoBeatsRaisesOneBeatPerUpdate) {
   EXPECT_EQ(f.conductor->BeatCount(), 3);
   f.e.Step(1, 0.001f);
   EXPECT_EQ(f.conductor->BeatCount(), 3);  // beat 4 waits for 1.5 s
-  EXPECT_FLOAT_EQ(f.conductor->nextbeattime, 1.5f);
+  EXPECT_FLOAT_EQ(f.conductor->Clock().nextbeattime, 1.5f);
 }
 
 TEST(Conductor, MuteKeepsTheMusicAndTheEventsGoing) {
@@ -187,7 +192,7 @@ TEST(Conductor, SongDataThatCannotDriveAClockIsRefused) {
     f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
     EXPECT_FALSE(f.conductor->Initialize(f.data));
     f.e.Step(3, 0.125f);
-    EXPECT_FALSE(f.conductor->isInitialized);
+    EXPECT_FALSE(f.conductor->IsInitialized());
     EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
     EXPECT_TRUE(g_plugin.empty());  // the music was never asked for
   }
@@ -202,7 +207,7 @@ TEST(Conductor, MissingSongIsReportedToTheCaller) {
   f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
   EXPECT_TRUE(f.conductor->Initialize(f.data));
   f.e.Step(3, 0.125f);
-  EXPECT_FALSE(f.conductor->isInitialized);
+  EXPECT_FALSE(f.conductor->IsInitialized());
   EXPECT_NE(failure.find("absent.mp3"), std::string::npos) << failure;
 }
 
@@ -216,6 +221,106 @@ TEST(Conductor, ASongThePluginCannotDecodeIsReportedToTheCaller) {
   f.conductor->onLoadFailed.Join([&](const std::string& why) { failure = why; });
   EXPECT_TRUE(f.conductor->Initialize(f.data));
   f.e.Step(3, 0.125f);
-  EXPECT_FALSE(f.conductor->isInitialized);
+  EXPECT_FALSE(f.conductor->IsInitialized());
   EXPECT_NE(failure.find("click.mp3 cannot be played: the audio plug-in cannot decode it"), std::string::npos) << failure;
+}
+
+// The clock's state has one writer. Whoever holds a Conductor (the dots, the play state, the
+// dialogs) reads it and cannot assign to it: these would not compile.
+template <typename T>
+concept AssignsSongPosition = requires(T& t) { t.songPosition = 1.f; };
+template <typename T>
+concept AssignsLastHitPosition = requires(T& t) { t.lastHitPosition = 1.f; };
+template <typename T>
+concept AssignsActualLastHit = requires(T& t) { t.ActualLastHit = 1.f; };
+template <typename T>
+concept AssignsCrotchet = requires(T& t) { t.crotchet = 1.f; };
+template <typename T>
+concept AssignsBeatCount = requires(T& t) { t.beatCount = 1; };
+template <typename T>
+concept AssignsDspMusicTime = requires(T& t) { t.dspMusicTime = 1.0; };
+template <typename T>
+concept AssignsIsPlaying = requires(T& t) { t.isPlaying = false; };
+template <typename T>
+concept ReachesTheClockState = requires(T& t) { t.clock_; };
+
+TEST(ConductorWriters, OutsideTheClockItsFieldsCanBeReadButNotAssigned) {
+  // The checks themselves hold on a plain clock value ...
+  static_assert(AssignsSongPosition<BeatClock> && AssignsLastHitPosition<BeatClock> &&
+                AssignsActualLastHit<BeatClock> && AssignsCrotchet<BeatClock> && AssignsBeatCount<BeatClock> &&
+                AssignsDspMusicTime<BeatClock>);
+  // ... while the Conductor keeps its fields to itself ...
+  static_assert(!AssignsSongPosition<Conductor> && !AssignsLastHitPosition<Conductor> &&
+                !AssignsActualLastHit<Conductor> && !AssignsCrotchet<Conductor> && !AssignsBeatCount<Conductor> &&
+                !AssignsDspMusicTime<Conductor> && !AssignsIsPlaying<Conductor> && !ReachesTheClockState<Conductor>);
+  // ... and shows its clock only as a constant.
+  static_assert(std::is_same_v<decltype(std::declval<Conductor&>().Clock()), const BeatClock&>);
+  static_assert(!AssignsSongPosition<const BeatClock> && !AssignsLastHitPosition<const BeatClock> &&
+                !AssignsActualLastHit<const BeatClock>);
+
+  ClockFixture f("clock_views");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(3, 0.125f);
+  const BeatClock& clock = f.conductor->Clock();
+  EXPECT_EQ(&clock.songPosition, &f.conductor->Clock().songPosition) << "a view of the clock, not a copy";
+  EXPECT_EQ(f.conductor->Position(), clock.songPosition);
+  EXPECT_EQ(f.conductor->Crotchet(), clock.crotchet);
+  EXPECT_EQ(f.conductor->BeatCount(), clock.beatCount);
+  EXPECT_EQ(f.conductor->LastHitPosition(), clock.lastHitPosition);
+  EXPECT_EQ(f.conductor->ActualLastHit(), clock.ActualLastHit);
+}
+
+// The dots' one write: a landed switch. The hit is taken at the song position of the update, the
+// sweep reference moves by the swept half-turns' worth of crotchets at the speed in force, and
+// the position, beats and bars go on following the DSP clock as before.
+TEST(Conductor, ARecordedHitTakesThePositionAndMovesTheSweepReferenceOnly) {
+  ClockFixture f("clock_hit");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(3, 0.125f);
+  ASSERT_EQ(f.conductor->Position(), 0.375f);
+  const int beats = f.conductor->BeatCount(), bars = f.conductor->BarCount();
+  const std::vector<std::string> events = f.journal;
+
+  f.conductor->RecordHit(1.f, 1.f);  // a straight step at speed 1, tapped an eighth early
+  EXPECT_EQ(f.conductor->ActualLastHit(), 0.375f);
+  EXPECT_EQ(f.conductor->LastHitPosition(), 0.5f);
+  f.conductor->RecordHit(1.5f, 2.f);  // then a right turn at double speed, in the same frame
+  EXPECT_EQ(f.conductor->ActualLastHit(), 0.375f);
+  EXPECT_EQ(f.conductor->LastHitPosition(), 0.875f);
+
+  EXPECT_EQ(f.conductor->Position(), 0.375f);
+  EXPECT_EQ(f.conductor->BeatCount(), beats);
+  EXPECT_EQ(f.conductor->BarCount(), bars);
+  EXPECT_EQ(f.journal, events) << "a hit raises no clock event";
+  f.e.Step(2, 0.125f);
+  EXPECT_EQ(f.conductor->Position(), 0.625f);
+  EXPECT_EQ(f.conductor->BeatCount(), 2);
+  EXPECT_EQ(f.conductor->LastHitPosition(), 0.875f);
+}
+
+// The pause dialog's hold: the clock stops while the music is left to the application pause, and
+// the start reference moves on with the time the dialog is shown, so the position resumes where it
+// stood.
+TEST(Conductor, AHeldClockStandsStillWithoutTouchingTheMusicAndResumesWhereItStood) {
+  ClockFixture f("clock_hold");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(2, 0.125f);
+  ASSERT_EQ(f.conductor->Position(), 0.25f);
+  const double start = f.conductor->DspTime();
+  g_plugin.clear();
+  f.conductor->SetRunning(false);
+  EXPECT_FALSE(f.conductor->IsPlaying());
+  for (int frame = 0; frame < 4; ++frame) {
+    f.e.Step(1, 0.125f);
+    f.conductor->PostponeStart(0.125);
+    EXPECT_EQ(f.conductor->Position(), 0.25f) << "held frame " << frame;
+  }
+  EXPECT_EQ(f.conductor->DspTime(), start + 0.5);
+  f.conductor->SetRunning(true);
+  f.e.Step(1, 0.125f);
+  EXPECT_EQ(f.conductor->Position(), 0.375f);
+  EXPECT_TRUE(g_plugin.empty()) << "the music is not the clock's to touch here";
 }

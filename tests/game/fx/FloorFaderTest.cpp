@@ -15,6 +15,7 @@
 #include "game/level/FloorObject.h"
 #include "game/level/LevelLoader.h"
 #include "game/play/Game.h"
+#include "tests/game/audio/ConductorTestAccess.h"
 #include "tests/game/level/LevelTestWorld.h"
 
 using namespace pivot;
@@ -81,10 +82,10 @@ struct FaderRig : testing_support::LevelTestWorld {
   // The clock's crotchet is 0 while the song loads, when the game root initialises the fader.
   void Initialize() {
     fader->initialize(game.get());
-    clock->crotchet = kCrotchet;
+    testing_support::ClockOf(*clock).crotchet = kCrotchet;
   }
   void Beat(int number) {
-    clock->beatCount = number;
+    testing_support::ClockOf(*clock).beatCount = number;
     clock->onBeat.Raise(clock.get());
   }
   void Hit(int tile, bool byOther = false) {

@@ -79,8 +79,8 @@ class DotClockTest : public testing::Test {
     GameData data;
     data.clipData = clip;
     ASSERT_TRUE(clock->Initialize(data));
-    for (int i = 0; i < 10 && !clock->isInitialized; ++i) e.Step(1, kDt);
-    ASSERT_TRUE(clock->isInitialized);
+    for (int i = 0; i < 10 && !clock->IsInitialized(); ++i) e.Step(1, kDt);
+    ASSERT_TRUE(clock->IsInitialized());
     e.Step(1, kDt);  // the dots start
     clock->StartMusic();
     frame = 0;
@@ -132,8 +132,8 @@ TEST_F(DotClockTest, TheSongPositionComesFromTheDspClock) {
   Build("RR");
   for (int k = 1; k <= 30; ++k) {
     Step();
-    ASSERT_FLOAT_EQ(clock->songPosition, static_cast<float>(k) * kDt);
-    EXPECT_FLOAT_EQ(dot->angle, DotObject::HalfPI + clock->songPosition / clock->crotchet * DotObject::PI);
+    ASSERT_FLOAT_EQ(clock->Position(), static_cast<float>(k) * kDt);
+    EXPECT_FLOAT_EQ(dot->angle, DotObject::HalfPI + clock->Position() / clock->Crotchet() * DotObject::PI);
   }
 }
 
@@ -172,7 +172,7 @@ TEST_P(DotClockTapperTest, AScriptedTapperOnTheIdealMomentsLandsEveryTileToThePo
     TapAt(moments[k]);
     ASSERT_EQ(game->CurrentSeqID(), static_cast<int>(k) + 1) << "tap " << k + 1 << " at " << moments[k];
     // The sweep is measured from the ideal moment, whatever frame the tap fell in.
-    EXPECT_NEAR(clock->lastHitPosition, moments[k], 1e-4f) << k;
+    EXPECT_NEAR(clock->LastHitPosition(), moments[k], 1e-4f) << k;
   }
   EXPECT_EQ(damages, 0);
   EXPECT_EQ(hits, gameWorld->Count() - 1);
@@ -188,7 +188,7 @@ TEST_F(DotClockTest, ATapOneBeatEarlyDamages) {
   std::vector<float> moments = IdealMoments();
   for (int k = 0; k < 4; ++k) TapAt(moments[static_cast<size_t>(k)]);
   ASSERT_EQ(game->CurrentSeqID(), 4);
-  TapAt(moments[4] - clock->crotchet / game->speed);
+  TapAt(moments[4] - clock->Crotchet() / game->speed);
   EXPECT_GE(damages, 1);
   EXPECT_EQ(game->CurrentSeqID(), 4);
   EXPECT_EQ(hits, 4);

@@ -13,6 +13,7 @@
 namespace pivot {
 namespace {
 
+using testing_support::ClockOf;
 using testing_support::DotTestRig;
 using Journal = std::vector<std::string>;
 
@@ -41,7 +42,7 @@ TEST(DotSweep, TheAngleFollowsTheSongPositionTimesTheSpeed) {
   for (const Case& c : cases) {
     DotTestRig rig("RRRR");
     rig.game->speed = c.speed;
-    rig.clock->lastHitPosition = c.lastHit;
+    ClockOf(*rig.clock).lastHitPosition = c.lastHit;
     rig.Frame(c.position);
     std::string what = "speed " + std::to_string(c.speed) + " at " + std::to_string(c.position);
     EXPECT_FLOAT_EQ(rig.dot->angle, c.expectedInPi * PI) << what;
@@ -94,8 +95,8 @@ TEST(DotSwitch, EachSwitchLandsOnTheCellAndMovesTheReferenceToTheIdealBeat) {
     EXPECT_FALSE(oldPivot.ischosen) << s.what;
     EXPECT_EQ(newPivot.node().position(), s.cell) << s.what;
     EXPECT_EQ(rig.game->CurrentSeqID(), seq) << s.what;
-    EXPECT_FLOAT_EQ(rig.clock->lastHitPosition, s.ideal) << s.what;
-    EXPECT_EQ(rig.clock->ActualLastHit, s.tap) << s.what;
+    EXPECT_FLOAT_EQ(rig.clock->LastHitPosition(), s.ideal) << s.what;
+    EXPECT_EQ(rig.clock->ActualLastHit(), s.tap) << s.what;
     EXPECT_FLOAT_EQ(newPivot.snappedlastangle, oldPivot.snappednextangle - PI) << s.what;
     EXPECT_TRUE(rig.Tile(seq).flashycolor) << s.what;
     EXPECT_GE(rig.Tile(seq).getSpriteIndex(), 0) << s.what;
@@ -144,7 +145,7 @@ TEST(DotSwitch, FailedTapsRaiseDamageOnceOrTwiceAndChangeNothing) {
     rig.Frame(c.tap - 0.005f);
     DotObject& pivot = rig.Pivot();
     const int seq = rig.game->CurrentSeqID();
-    const float lastHit = rig.clock->lastHitPosition, actual = rig.clock->ActualLastHit;
+    const float lastHit = rig.clock->LastHitPosition(), actual = rig.clock->ActualLastHit();
     const engine::Vec3 where = pivot.node().position();
     rig.Record();
     rig.TapAt(c.tap);
@@ -155,8 +156,8 @@ TEST(DotSwitch, FailedTapsRaiseDamageOnceOrTwiceAndChangeNothing) {
     EXPECT_FALSE(pivot.otherDot->ischosen) << c.what;
     EXPECT_EQ(pivot.node().position(), where) << c.what;
     EXPECT_EQ(rig.game->CurrentSeqID(), seq) << c.what;
-    EXPECT_EQ(rig.clock->lastHitPosition, lastHit) << c.what;
-    EXPECT_EQ(rig.clock->ActualLastHit, actual) << c.what;
+    EXPECT_EQ(rig.clock->LastHitPosition(), lastHit) << c.what;
+    EXPECT_EQ(rig.clock->ActualLastHit(), actual) << c.what;
     EXPECT_EQ(rig.game->speed, 1.f) << c.what;
     EXPECT_FALSE(pivot.m_switchChoosen) << c.what;
   }
@@ -229,14 +230,14 @@ TEST(DotSwitch, ASlowTileAdvancesTheReferenceWithTheOldSpeedAndSlowsTheNextUpdat
   rig.TapAt(0);            // onto tile 1: the moving dot is now Dot, the pivot DotOther
   rig.TapAt(0.55f);        // onto tile 2, a tenth of a crotchet late
   EXPECT_EQ(rig.game->speed, 0.5f);
-  EXPECT_FLOAT_EQ(rig.clock->lastHitPosition, 0.5f);  // one crotchet at the old speed 1
+  EXPECT_FLOAT_EQ(rig.clock->LastHitPosition(), 0.5f);  // one crotchet at the old speed 1
   ASSERT_TRUE(rig.dot->ischosen);
   rig.Frame(0.7f);
   // The new pivot's first sweep uses the new speed: 0.2 s is 0.4 crotchet, a fifth of a half turn.
   EXPECT_FLOAT_EQ(rig.dot->angle, -h + 0.5f * (0.2f / 0.5f * PI));
   rig.TapAt(1.5f);  // a straight now takes two crotchets
   EXPECT_EQ(rig.game->CurrentSeqID(), 3);
-  EXPECT_FLOAT_EQ(rig.clock->lastHitPosition, 1.5f);
+  EXPECT_FLOAT_EQ(rig.clock->LastHitPosition(), 1.5f);
   EXPECT_EQ(rig.game->speed, 1.f);  // the last tile has the default speed
 }
 

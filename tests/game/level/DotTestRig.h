@@ -20,6 +20,7 @@
 #include "game/level/LevelLoader.h"
 #include "game/play/Game.h"
 #include "game/play/GameWorld.h"
+#include "tests/game/audio/ConductorTestAccess.h"
 
 namespace pivot::testing_support {
 
@@ -39,7 +40,7 @@ struct DotTestRig {
     root->SetActive(false);
     game = root->AddComponent<Game>();
     clock = root->AddComponent<Conductor>();
-    clock->crotchet = kCrotchet;
+    ClockOf(*clock).crotchet = kCrotchet;
     game->m_conductor = clock;
     camera = BuildGameCamera(world, PlaceholderCameraContent());
     game->gameCamera = camera;
@@ -56,7 +57,7 @@ struct DotTestRig {
 
   // One frame at the given song position.
   void Frame(float songPosition, float dt = kDt) {
-    clock->songPosition = songPosition;
+    ClockOf(*clock).songPosition = songPosition;
     world.BeginFrame(dt);
     world.RunUpdates();
     world.RunRoutines();

@@ -13,9 +13,11 @@
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
 #include "tests/game/GameTestEngine.h"
+#include "tests/game/audio/ConductorTestAccess.h"
 
 using namespace pivot;
 using gametest::GameTestEngine;
+using testing_support::ClockOf;
 namespace names = pivot::ingame_canvas;
 
 namespace {
@@ -68,7 +70,7 @@ TEST(IngameUI, TheCountdownShowsFourToOneOnBeatsOneToFourAndThenStays) {
   };
   const Case cases[] = {{1, "4"}, {2, "3"}, {3, "2"}, {4, "1"}, {5, "1"}, {6, "1"}, {40, "1"}};
   for (const Case& c : cases) {
-    clock->beatCount = c.beat;
+    ClockOf(*clock).beatCount = c.beat;
     clock->OnBeat();
     EXPECT_EQ(rig.ui->lbScore->text(), c.shown) << "beat " << c.beat;
   }
@@ -256,7 +258,7 @@ TEST(IngameUI, ALayoutWithoutItsRequiredPartsIsReportedAtBuildAndItsOperationsDo
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, field)) << field;
 
   auto clock = IdleClock(e.world());
-  clock->beatCount = 2;
+  ClockOf(*clock).beatCount = 2;
   EXPECT_NO_THROW(ui->OnBeat(clock.get()));
   EXPECT_NO_THROW(ui->SetTutorialTextVisible(true));
   EXPECT_NO_THROW(ui->ProcessLevelFailedEvent());

@@ -1,0 +1,35 @@
+#include "game/audio/BeatClock.h"
+
+namespace pivot {
+
+void BeatClock::SetSong(int bpm, float addoffset) {
+  offset = addoffset;
+  crotchet = CrotchetFor(bpm);
+  nextbeattime = 0;
+  nextbartime = 0;
+}
+
+void BeatClock::MoveTo(double dspNow, float multiplier) {
+  const float previous = songPosition;
+  songPosition = PositionAt(dspNow, multiplier);
+  deltasongpos = songPosition - previous;
+}
+
+bool BeatClock::CountBeatIfDue() {
+  if (!(songPosition > nextbeattime)) return false;
+  nextbeattime += crotchet;
+  beatCount += 1;
+  return true;
+}
+
+void BeatClock::CountBar() {
+  nextbartime += crotchet * crotchetsperbar;
+  barCount += 1;
+}
+
+void BeatClock::RecordHit(float sweptHalfTurns, float speed) {
+  ActualLastHit = songPosition;
+  lastHitPosition += crotchet * sweptHalfTurns / speed;
+}
+
+}  // namespace pivot
