@@ -11,7 +11,7 @@
 //   callable (Join returns a token that Leave takes). A handler of a destroyed component is
 //   skipped and dropped, so a raise never calls into freed memory.
 //
-// Here a Countdown ticks 3, 2, 1 a second apart and then says it is done; a Announcer listens to
+// Here a Countdown ticks 3, 2, 1 a second apart and then says it is done; an Announcer listens to
 // both events and notes the frame of each. At 60 frames a second the ticks land on frames 60,
 // 120 and 180 (WaitSeconds counts from the frame the routine waited in). The last line says so.
 
