@@ -1,8 +1,7 @@
 // pivot: the game's executable. In a window (SDL2 and OpenGL) it starts the application at the
 // home screen; with --level N it goes straight into that level (quitting it comes home), and
 // --menu opens the level list or the options on the home screen. Headless, --level N plays the
-// level as fast as the machine allows with --autoplay or --taps; --headless alone runs the
-// engine demo scene on the deterministic headless backend.
+// level as fast as the machine allows with --autoplay or --taps.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,21 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CommandLine.h"
 #include "game/app/CommandLinePlay.h"
 #include "game/audio/MusicPlugin.h"
-#include "game/demo/DemoScene.h"
 #include "game/scenes/ApplicationScenes.h"
 
 namespace {
-
-constexpr int kDefaultHeadlessFrames = 600;
 
 using Options = pivot::CommandLineOptions;
 
@@ -33,25 +26,6 @@ bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
-}
-
-int RunHeadless(const Options& options) {
-  auto platform = std::make_unique<engine::HeadlessPlatform>();
-  engine::HeadlessPlatform* headless = platform.get();
-  engine::Engine engine(std::move(platform));
-  demo::RegisterDemoScene(engine.world());
-  engine.world().LoadScene(demo::kDemoSceneName);
-  const float dt = 1.f / 60.f;
-  const int frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
-  for (int frame = 1; frame <= frames && !engine.quitRequested(); ++frame) {
-    engine.Step(dt);
-    if (frame % 60 == 0 || frame == frames) {
-      std::printf("frame %5d  dsp %7.3f s  %zu sprites drawn  %zu components\n", frame,
-                  engine.audio().dspTime(), headless->renderer().lastFrame().commands.size(),
-                  engine.world().liveComponentCount());
-    }
-  }
-  return 0;
 }
 
 int RunWindowed(const Options& options) {
@@ -99,14 +73,13 @@ int main(int argc, char** argv) {
     return pivot::kExitUsageError;
   }
   const Options& options = line.options();
-  if (options.headless && options.playsALevel()) return pivot::RunCommandLinePlay(options.play);
-  if (options.headless) return RunHeadless(options);
+  if (options.headless) return pivot::RunCommandLinePlay(options.play);  // a level: CommandLine checked it
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "pivot: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                  "Run it under a virtual X server:\n"
                  "  xvfb-run -a -s \"-screen 0 1080x1920x24\" %s\n"
-                 "or without a window: %s --headless\n",
+                 "or play a level without a window: %s --headless --level 0 --autoplay\n",
                  argv[0], argv[0]);
     return pivot::kExitError;
   }

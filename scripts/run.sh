@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game in release mode and starts it.
-# Extra arguments go to the game (for example: --headless --frames 600).
+# Extra arguments go to the game (for example: --level 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

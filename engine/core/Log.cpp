@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -19,7 +20,26 @@ LogState& State() {
   return state;
 }
 
+// The project's folder with a trailing slash, as the compiler names source files: this file's
+// own path without "engine/core/Log.cpp". Empty when the compiler was given relative paths.
+std::string_view ProjectFolder() {
+  static const std::string_view folder = [] {
+    constexpr std::string_view kThisFile = "engine/core/Log.cpp";
+    const std::string_view path = SourceLocation::current().file_name();
+    if (!path.ends_with(kThisFile)) return std::string_view();
+    return path.substr(0, path.size() - kThisFile.size());
+  }();
+  return folder;
+}
+
 }  // namespace
+
+const char* ProjectRelativeSourcePath(const char* path) {
+  if (!path) return "";
+  const std::string_view folder = ProjectFolder();
+  if (!folder.empty() && std::strncmp(path, folder.data(), folder.size()) == 0) return path + folder.size();
+  return path;
+}
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
@@ -30,12 +50,13 @@ const char* LogLevelName(LogLevel level) {
   return "?";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text, Where where) { Write(LogLevel::Info, text, where); }
+void Log::Warning(std::string_view text, Where where) { Write(LogLevel::Warning, text, where); }
+void Log::Error(std::string_view text, Where where) { Write(LogLevel::Error, text, where); }
 
-void Log::Write(LogLevel level, std::string_view text) {
-  LogLine line{level, std::string(text)};
+void Log::Write(LogLevel level, std::string_view text, Where where) {
+  LogLine line{level, std::string(text), ProjectRelativeSourcePath(where.file_name()),
+               static_cast<unsigned>(where.line())};
   std::vector<Sink> sinks;
   bool echo;
   {
@@ -44,7 +65,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     sinks.reserve(State().sinks.size());
     for (auto& [id, sink] : State().sinks) sinks.push_back(sink);
   }
-  if (echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+  if (echo) {
+    if (*line.sourceFile)
+      std::fprintf(stderr, "[%s] %s (%s:%u)\n", LogLevelName(level), line.text.c_str(), line.sourceFile, line.sourceLine);
+    else
+      std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
+  }
   for (auto& sink : sinks) sink(line);
 }
 

@@ -36,8 +36,8 @@ std::string CommandLine::Usage() {
   return "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
          "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
          "             [--menu levels|options]\n"
-         "  --headless         run without a window on the deterministic headless backend\n"
-         "  --frames N         run N frames, then quit with status 0 (headless default: 600)\n"
+         "  --headless         play a level without a window, on the deterministic headless backend\n"
+         "  --frames N         run N frames in the window, then quit with status 0\n"
          "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
          "  --level N          play level N (" + LevelRange() + ")\n"
          "  --string S --bpm B play a level string at a tempo (headless; no packaged data, no music)\n"
@@ -135,6 +135,9 @@ bool CommandLine::Check() {
     return Refuse("--menu opens a part of the home screen in the window (no --headless, no --level)");
   if (o.headless && !o.screenshot.empty())
     return Refuse("--screenshot needs the window; the headless backend draws nothing");
+  if (o.headless && !o.playsALevel())
+    return Refuse("--headless plays a level: add --level N (or --string S --bpm B) and --autoplay or --taps FILE "
+                  "(the engine demo is a program of its own: engine_demo)");
   if (o.playsALevel()) {
     if (auto usage = FindUsageError(o.play)) return Refuse(*usage);
   }

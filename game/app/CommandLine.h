@@ -1,8 +1,8 @@
 #pragma once
-// The command line of `pivot`: what to run (the window, the headless demo, or a level played
-// headless) and how, read from the arguments and checked before anything starts. A mistake is a
-// usage error: its message names the option and what it takes, and `pivot` exits with
-// kExitUsageError without opening a window, playing or saving anything.
+// The command line of `pivot`: what to run (the window, or a level played headless) and how,
+// read from the arguments and checked before anything starts. A mistake is a usage error: its
+// message names the option and what it takes, and `pivot` exits with kExitUsageError without
+// opening a window, playing or saving anything.
 
 #include <string>
 #include <vector>

@@ -66,6 +66,8 @@ TEST(CommandLine, OtherMistakesAreUsageErrorsThatSayWhatToGive) {
       {{"--frames", "0"}, "--frames takes a whole number"},
       {{"--menu", "shop"}, "'levels' or 'options'"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--headless"}, "--headless plays a level"},
+      {{"--headless", "--frames", "600"}, "engine_demo"},
   };
   for (const Case& c : cases) {
     CommandLine line = Parse(c.args);

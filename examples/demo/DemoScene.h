@@ -1,5 +1,5 @@
 #pragma once
-// A small scene that exercises the engine until the game's own scenes exist: a row of tiles, a
+// A small scene that exercises the engine (the engine_demo program runs it): a row of tiles, a
 // pivot dot and a moving dot that sweeps round it at half a turn per beat and hops to the next
 // tile on every second beat, driven by the audio DSP clock. The pivot dot shines (the shine
 // shader) on every beat, the moving dot has an outline (the outline shader) and leaves a trail,

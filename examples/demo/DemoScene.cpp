@@ -1,4 +1,4 @@
-#include "game/demo/DemoScene.h"
+#include "examples/demo/DemoScene.h"
 
 #include <cmath>
 #include <string>
