@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "game/level/ClipData.h"
-#include "game/play/GameData.h"
+#include "game/level/GameData.h"
 
 namespace pivot {
 

@@ -12,7 +12,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routine.h"
-#include "game/app/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace pivot {
 

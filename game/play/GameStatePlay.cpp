@@ -11,12 +11,12 @@
 #include "game/fx/Effect.h"
 #include "game/fx/GameCamera.h"
 #include "game/fx/SpectrumVisualizer.h"
-#include "game/fx/Utils.h"
-#include "game/level/DotObject.h"
-#include "game/level/FloorObject.h"
+#include "game/base/TapUtils.h"
+#include "game/play/DotObject.h"
+#include "game/play/FloorObject.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 #include "game/ui/IngameUI.h"
 
 namespace pivot {
