@@ -1,6 +1,8 @@
 #pragma once
-// Two small helpers the play code leans on: a test for a new touch and a rotation of a node in
-// the screen plane.
+// Utils: the tap rule the play states read (a new first touch, and the player's tap of the frame:
+// a key, a mouse button or a new touch that the interface did not take), and the rotation of a
+// node in the screen plane that the tiles use. The file is named for the tap rule, its main use;
+// the class keeps its short name.
 
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"

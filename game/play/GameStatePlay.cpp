@@ -197,6 +197,9 @@ void GameStatePlay::GameOver(bool disable) {
     moving->ReplayFailStep();
     manager->ChangeState(Game::State::Failed);
   }
+  // After a replay above, Failed is already current: unless the level was won, this second
+  // request is for the current state, which the manager ignores, so it does nothing. It is the
+  // change that counts when the moving dot had no replay to play.
   manager->ChangeState(game.won ? Game::State::Won : Game::State::Failed);
 }
 
