@@ -217,6 +217,10 @@ def check_layers(root):
             problems.append(f"{source}:{number}: includes {target}: the {from_layer} layer is below "
                             f"{to_layer} and the lowest layers ({', '.join(LOWER_LAYERS)}) take no upward "
                             "include; move the code, or pass what it needs in from above (an interface or a callback)")
+        elif source.endswith(".h"):
+            problems.append(f"{source}:{number}: includes {target}: {from_layer} is below {to_layer}, and an "
+                            "upward include in a header hands the higher layer to everything that includes "
+                            "it; move the include into the .cpp (a forward declaration in the header)")
         elif (source, target) not in allowed:
             problems.append(f"{source}:{number}: includes {target}: {from_layer} is below {to_layer} "
                             f"(layer order: {' < '.join(layers)}); remove the include (an interface or a "

@@ -62,7 +62,9 @@ class GameMapTest(unittest.TestCase):
             ("game/level/LevelPlan.cpp", "game/audio/Conductor.h", ["game/level/LevelPlan.cpp:", "lowest layers"]),
             ("game/fx/GameCamera.cpp", "game/ui/IngameUI.h", ["game/fx/GameCamera.cpp:", "fx is below ui"]),
             ("game/play/Game.cpp", "game/app/SceneManager.h", ["game/play/Game.cpp:", "play is below app"]),
-            ("game/ui/IngameUI.cpp", "game/demo/DemoScene.h", ["game/ui/IngameUI.cpp:", "in no layer"]),
+            ("game/ui/IngameUI.cpp", "game/main.cpp", ["game/ui/IngameUI.cpp:", "in no layer"]),
+            # Listed for the .cpp, but a header may not take it even so.
+            ("game/fx/FloorFader.h", "game/play/Game.h", ["game/fx/FloorFader.h:", "move the include into the .cpp"]),
         ]
         for source, include, words in cases:
             with self.subTest(source=source, include=include):
