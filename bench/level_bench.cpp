@@ -16,10 +16,10 @@
 #include "engine/io/Resources.h"
 #include "engine/physics/Physics2D.h"
 #include "game/level/DataLoader.h"
-#include "game/level/FloorTemplate.h"
-#include "game/level/LevelLoader.h"
+#include "game/play/FloorTemplate.h"
+#include "game/play/LevelLoader.h"
 #include "game/level/LevelPlan.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 
 namespace {
 

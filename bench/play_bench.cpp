@@ -27,12 +27,12 @@
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 #include "game/scenes/MainGameScene.h"
 
 namespace {

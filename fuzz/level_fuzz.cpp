@@ -13,11 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "game/level/FloorObject.h"
-#include "game/level/FloorTemplate.h"
-#include "game/level/LevelLoader.h"
+#include "game/play/FloorObject.h"
+#include "game/play/FloorTemplate.h"
+#include "game/play/LevelLoader.h"
 #include "game/level/LevelPlan.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/app/TapsFile.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 
 namespace pivot {
 namespace {

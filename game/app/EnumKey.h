@@ -11,7 +11,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "game/play/StateId.h"
+#include "game/base/StateId.h"
 
 namespace pivot {
 

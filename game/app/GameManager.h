@@ -2,7 +2,7 @@
 // GameManager: reads, once it starts, how many starts the store says the game has had
 // ("NUMSTART"; the game itself never writes that key).
 
-#include "game/app/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace pivot {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/app/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 #include "game/app/StateMachine.h"
 
 namespace pivot {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/app/SceneManager.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/HomeController.h"
 

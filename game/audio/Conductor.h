@@ -16,7 +16,7 @@
 #include "engine/core/Routine.h"
 #include "game/audio/BeatClock.h"
 #include "game/level/ClipData.h"
-#include "game/play/GameData.h"
+#include "game/level/GameData.h"
 
 namespace pivot {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "game/app/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 #include "game/audio/SpectrumData.h"
 
 namespace pivot {

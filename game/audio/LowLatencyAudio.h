@@ -13,7 +13,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routine.h"
-#include "game/app/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace pivot {
 

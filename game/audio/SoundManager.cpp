@@ -1,6 +1,6 @@
 #include "game/audio/SoundManager.h"
 
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 
 namespace pivot {
 

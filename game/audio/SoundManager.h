@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "game/app/MonoSingleton.h"
+#include "game/base/MonoSingleton.h"
 
 namespace pivot {
 

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "game/audio/Conductor.h"
 #include "game/fx/FadeAnimator.h"
-#include "game/level/DotObject.h"
-#include "game/level/FloorObject.h"
+#include "game/play/DotObject.h"
+#include "game/play/FloorObject.h"
 #include "game/play/Game.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 
 namespace pivot {
 

@@ -12,8 +12,8 @@
 #include "game/audio/LowLatencyAudio.h"
 #include "game/fx/SpectrumAnalyzer.h"
 #include "game/fx/SpectrumElement.h"
-#include "game/level/DotObject.h"
-#include "game/level/FloorObject.h"
+#include "game/play/DotObject.h"
+#include "game/play/FloorObject.h"
 #include "game/play/Game.h"
 
 namespace pivot {

@@ -5,11 +5,11 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
 #include "game/audio/Conductor.h"
-#include "game/level/DotObject.h"
-#include "game/level/FloorObject.h"
+#include "game/play/DotObject.h"
+#include "game/play/FloorObject.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 
 namespace pivot {
 namespace {

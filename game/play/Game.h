@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "game/play/GameData.h"
+#include "game/level/GameData.h"
 
 namespace pivot {
 

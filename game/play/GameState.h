@@ -6,7 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
-#include "game/play/StateId.h"
+#include "game/base/StateId.h"
 
 namespace pivot {
 

@@ -1,11 +1,11 @@
 #include "game/play/GameStateInit.h"
 
 #include "engine/core/World.h"
-#include "game/app/UserData.h"
-#include "game/level/DotObject.h"
+#include "game/base/UserData.h"
+#include "game/play/DotObject.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 #include "game/ui/IngameUI.h"
 
 namespace pivot {

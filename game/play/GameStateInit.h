@@ -10,7 +10,7 @@
 
 #include "engine/core/Routine.h"
 #include "game/level/DataLoader.h"
-#include "game/level/LevelLoader.h"
+#include "game/play/LevelLoader.h"
 #include "game/play/GameStateBase.h"
 
 namespace pivot {

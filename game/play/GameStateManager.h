@@ -13,7 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "game/play/GameState.h"
-#include "game/play/StateId.h"
+#include "game/base/StateId.h"
 #include "game/play/UnknownStateError.h"
 
 namespace pivot {

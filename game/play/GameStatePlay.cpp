@@ -11,12 +11,12 @@
 #include "game/fx/Effect.h"
 #include "game/fx/GameCamera.h"
 #include "game/fx/SpectrumVisualizer.h"
-#include "game/fx/Utils.h"
-#include "game/level/DotObject.h"
-#include "game/level/FloorObject.h"
+#include "game/base/TapUtils.h"
+#include "game/play/DotObject.h"
+#include "game/play/FloorObject.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 #include "game/ui/IngameUI.h"
 
 namespace pivot {
@@ -197,6 +197,9 @@ void GameStatePlay::GameOver(bool disable) {
     moving->ReplayFailStep();
     manager->ChangeState(Game::State::Failed);
   }
+  // After a replay above, Failed is already current: unless the level was won, this second
+  // request is for the current state, which the manager ignores, so it does nothing. It is the
+  // change that counts when the moving dot had no replay to play.
   manager->ChangeState(game.won ? Game::State::Won : Game::State::Failed);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/FloorObject.h"
-#include "game/play/GameWorld.h"
+#include "game/play/FloorObject.h"
+#include "game/base/GameWorld.h"
 
 namespace pivot {
 

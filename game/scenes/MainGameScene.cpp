@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/fx/ScaleBackground.h"
 #include "game/scenes/PackagedContent.h"
 #include "game/audio/Conductor.h"
@@ -19,7 +19,7 @@
 #include "game/play/AutoPlayer.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/play/GameWorld.h"
+#include "game/base/GameWorld.h"
 #include "game/ui/IngameUI.h"
 
 namespace pivot {

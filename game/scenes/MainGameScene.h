@@ -20,8 +20,8 @@
 
 #include "engine/core/World.h"
 #include "game/fx/CameraTemplate.h"
-#include "game/level/DotTemplates.h"
-#include "game/level/FloorTemplate.h"
+#include "game/play/DotTemplates.h"
+#include "game/play/FloorTemplate.h"
 #include "game/ui/IngameCanvas.h"
 
 namespace pivot {

@@ -1,7 +1,7 @@
 #include "game/ui/GUIManager.h"
 
 #include "engine/core/World.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 
 namespace pivot {
 

@@ -1,8 +1,8 @@
 #include "game/ui/HomeCanvas.h"
 
 #include "engine/runtime/Engine.h"
-#include "game/app/SoundSettings.h"
-#include "game/app/UserData.h"
+#include "game/audio/SoundSettings.h"
+#include "game/base/UserData.h"
 #include "game/ui/MessageBoxDialog.h"
 #include "game/ui/OptionDialog.h"
 

@@ -4,7 +4,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/HomeCanvas.h"
 #include "game/ui/MessageBoxDialog.h"

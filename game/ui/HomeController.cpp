@@ -1,9 +1,9 @@
 #include "game/ui/HomeController.h"
 
 #include "engine/core/Log.h"
-#include "game/app/NavigationGate.h"
+#include "game/base/NavigationGate.h"
 #include "game/app/SceneManager.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 
 namespace pivot {
 namespace {

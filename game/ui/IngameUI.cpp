@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/Conductor.h"
 #include "game/play/Game.h"
 #include "game/ui/GUIManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
-#include "game/app/SoundSettings.h"
+#include "game/audio/SoundSettings.h"
 #include "game/audio/Conductor.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/SwitchesDialog.h"
 
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 
 namespace pivot {
 

@@ -18,7 +18,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/TextLayout.h"
 #include "engine/runtime/Engine.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/play/Game.h"
 #include "game/scenes/MainGameScene.h"

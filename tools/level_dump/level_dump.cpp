@@ -30,11 +30,11 @@
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "game/level/DataLoader.h"
-#include "game/level/FloorObject.h"
-#include "game/level/FloorTemplate.h"
-#include "game/level/LevelLoader.h"
-#include "game/level/LevelPreviewScene.h"
-#include "game/play/GameWorld.h"
+#include "game/play/FloorObject.h"
+#include "game/play/FloorTemplate.h"
+#include "game/play/LevelLoader.h"
+#include "game/scenes/LevelPreviewScene.h"
+#include "game/base/GameWorld.h"
 
 namespace {
 

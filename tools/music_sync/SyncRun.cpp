@@ -12,7 +12,7 @@
 #include "game/audio/Conductor.h"
 #include "game/audio/LowLatencyAudio.h"
 #include "game/level/ClipData.h"
-#include "game/play/GameData.h"
+#include "game/level/GameData.h"
 #include "plugin/tools/ClickTrack.h"
 #include "tools/music_sync/SharedSoundCard.h"
 

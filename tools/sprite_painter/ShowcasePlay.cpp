@@ -16,7 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Engine.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/fx/ScaleBackground.h"
 #include "game/play/Game.h"
 #include "game/scenes/MainGameScene.h"

@@ -16,7 +16,7 @@
 #include "game/app/CStateInit.h"
 #include "game/app/CStatePlay.h"
 #include "game/app/SceneManager.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"

@@ -6,7 +6,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
-#include "game/app/AnalyticsHelper.h"
+#include "game/base/AnalyticsHelper.h"
 #include "game/app/GameManager.h"
 #include "tests/support/ScratchFolder.h"
 

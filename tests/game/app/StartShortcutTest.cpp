@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "game/app/SceneManager.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/scenes/ApplicationScenes.h"
 #include "tests/game/GameTestEngine.h"

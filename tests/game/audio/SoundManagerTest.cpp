@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/SoundManager.h"
 #include "tests/game/GameTestEngine.h"
 

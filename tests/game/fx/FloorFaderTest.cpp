@@ -11,12 +11,12 @@
 #include "game/audio/Conductor.h"
 #include "game/fx/FadeAnimator.h"
 #include "game/fx/FloorFader.h"
-#include "game/level/DotObject.h"
-#include "game/level/FloorObject.h"
-#include "game/level/LevelLoader.h"
+#include "game/play/DotObject.h"
+#include "game/play/FloorObject.h"
+#include "game/play/LevelLoader.h"
 #include "game/play/Game.h"
 #include "tests/game/audio/ConductorTestAccess.h"
-#include "tests/game/level/LevelTestWorld.h"
+#include "tests/game/play/LevelTestWorld.h"
 
 using namespace pivot;
 

@@ -16,7 +16,7 @@
 #include "game/fx/SpectrumTemplate.h"
 #include "game/fx/SpectrumVisualizer.h"
 #include "game/level/ClipData.h"
-#include "game/level/DotObject.h"
+#include "game/play/DotObject.h"
 #include "game/play/Game.h"
 #include "tests/game/GameTestEngine.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/fx/SpectrumElement.h"
 #include "game/fx/SpectrumVisualizer.h"
-#include "game/level/FloorObject.h"
+#include "game/play/FloorObject.h"
 #include "tests/game/fx/SpectrumTestRig.h"
 
 using namespace pivot;

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiClipPresets.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/ui/IngameUI.h"
 #include "game/ui/LevelCompleteDialog.h"
 #include "game/ui/MessageBoxDialog.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
-#include "game/app/UserData.h"
+#include "game/base/UserData.h"
 #include "game/audio/Conductor.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
