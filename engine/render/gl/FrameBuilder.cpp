@@ -3,13 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRegistry.h"
-
-#if __has_include("engine/ui/UiSystem.h")
 #include "engine/ui/UiSystem.h"
-#define PIVOT_HAS_UI_SYSTEM 1
-#else
-#define PIVOT_HAS_UI_SYSTEM 0
-#endif
 
 namespace engine {
 
@@ -23,9 +17,7 @@ void FrameBuilder::Build(World& world, Vec2 screenSize) {
   ui_.Clear();
   // Labels are measured while they are collected: give the measuring room in the atlas.
   if (atlas_.full()) atlas_.Reset();
-#if PIVOT_HAS_UI_SYSTEM
   if (auto* ui = world.FindService<UiSystem>()) ui->Collect(world, screenSize, measurer_, ui_);
-#endif
   Batch(drawList_, ui_);
 }
 
