@@ -1,9 +1,8 @@
 #pragma once
 // The OpenGL renderer and the World's RenderTarget, for any backend that opens an OpenGL 3.3 core
-// or OpenGL ES 3.0 context (the SDL backend does): draws each frame's sprites,
-// trails and user interface with OpenGL through the three sprite shaders, in a few batched draw
-// calls, into an offscreen frame of the letterboxed screen's size, then copies that frame into the
-// window between black bars.
+// or OpenGL ES 3.0 context (the SDL backend does): draws each frame's sprites, trails and user
+// interface through the three sprite shaders, in a few batched draw calls, into an offscreen frame
+// of the letterboxed screen's size, then copies that frame into the window between black bars.
 //
 // Supports: OpenGL 3.3 core and OpenGL ES 3.0 (same shaders, different first lines), straight
 // (not premultiplied) alpha blending, the camera's background colour (black without a camera),
