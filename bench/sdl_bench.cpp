@@ -15,14 +15,15 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/World.h"
-#include "engine/platform/sdl/FrameBuilder.h"
-#include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/TtfFontRasteriser.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/gl/FrameBuilder.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
@@ -80,7 +81,7 @@ void BM_FrameCpu_2000Sprites_200Labels(benchmark::State& state) {
   World world;
   world.AddService(std::make_unique<UiSystem>());
   BenchScene scene(world, state.range(0) != 0);
-  FrameBuilder builder;
+  FrameBuilder builder(std::make_unique<TtfFontRasteriser>());
   int frame = 0;
   for (auto _ : state) {
     scene.ChangeNumbers(++frame);

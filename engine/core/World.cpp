@@ -427,7 +427,6 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-  inUpdatePhase_ = true;
   RunStarts();
   // Every started component with an Update of its own, in the order they were made, while
   // enabled on an active node; components added during the updates wait for the next frame
@@ -446,7 +445,6 @@ void World::RunUpdates() {
                          [](std::uint64_t creation, const Member& m) { return creation < m.creation; }) -
         updating_.begin());
   }
-  inUpdatePhase_ = false;
 }
 
 void World::RunRoutines() { routines_.RunRoutinePhase(); }

@@ -3,14 +3,9 @@
 // registries, the frame clock, the routine scheduler, the random generator and the services that
 // the engine's modules (input, audio, physics, rendering, files, ...) register in it.
 //
-// A frame, as the Engine drives it:
-//   BeginFrame(dt)       the frame clock snapshot (delta time, time since start-up, frame count)
-//   [input is polled by the Engine]
-//   RunUpdates()         Start for components that have not started, then every Update
-//   RunRoutines()        resumes routines whose wait is over
-//   RunDelayedCalls()    delayed calls that are due
-//   EndFrame()           deferred destruction, then a queued scene load
-//   [the Engine renders]
+// The order of a frame is written down once, in engine/runtime/Engine.h (Engine::Step). The World's
+// part in it: BeginFrame(dt), RunUpdates(), RunRoutines(), RunDelayedCalls(), EndFrame(), in that
+// order, with the Engine's steps (input, file requests, drawing) in between.
 
 #include <cstdint>
 #include <functional>
@@ -210,7 +205,6 @@ class World {
 
   FrameTime time_;
   int targetFrameRate_ = 60;
-  bool inUpdatePhase_ = false;
   RoutineScheduler routines_;
   Random random_;
   std::map<std::type_index, std::shared_ptr<void>> services_;

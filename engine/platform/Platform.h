@@ -1,9 +1,8 @@
 #pragma once
 // The small interface each backend implements (headless under platform/headless, the desktop
-// window under platform/sdl). The Engine drives a frame as:
-//   platform.BeginFrame(dt, input, events)   pump the OS, fill this frame's input, advance clocks
-//   world updates, routines, delayed calls, end of frame
-//   platform.Present(world)                  draw the frame
+// window under platform/sdl). The Engine calls BeginFrame first in every frame (pump the OS, fill
+// this frame's input, advance the clocks) and Present last (draw the frame); the whole order of a
+// frame is in engine/runtime/Engine.h.
 // The backend installs its own services into the World when the Engine starts (its AudioOutput
 // and its renderer's draw target), so game code never knows which backend runs.
 

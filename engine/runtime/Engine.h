@@ -1,14 +1,21 @@
 #pragma once
 // The Engine puts a World, a backend and every engine service together and drives the frames.
 //
-// One frame (Step):
-//   1. input       the backend pumps its events into Input and advances its clocks (audio DSP)
-//   2. updates     World::RunUpdates (Start, then Update), after any application pause notice
-//   3. requests    finished file requests are delivered, so routines waiting on them resume now
-//   4. routines    World::RunRoutines
-//   5. delayed     World::RunDelayedCalls
-//   6. end         World::EndFrame: deferred destruction, then a queued scene load
-//   7. render      the backend presents the frame
+// The order of one frame (Step), the one description of it (World.h, Platform.h and the README
+// point here):
+//   1. input       Input forgets last frame's presses and releases; the backend pumps its events
+//                  into it, advances its clocks (audio DSP) and reports quit and focus changes
+//   2. clock       World::BeginFrame(dt): delta time, time since start-up, frame count
+//   3. pause       a focus change is delivered to every awake component (OnApplicationPause)
+//   4. clicks      when there is a screen, the user interface takes this frame's clicks
+//                  (UiSystem::ProcessInput), so a press a button took is already marked in Input
+//                  when game code looks for taps
+//   5. updates     World::RunUpdates: Start for components that have not started, then every Update
+//   6. requests    finished file requests are delivered, so routines waiting on them resume now
+//   7. routines    World::RunRoutines: routines whose wait is over
+//   8. delayed     World::RunDelayedCalls: delayed calls that are due
+//   9. end         World::EndFrame: deferred destruction, then a queued scene load
+//  10. draw        the backend presents the frame (Platform::Present)
 // Step(dt) runs one frame with an exact delta time (headless, tests); Run() paces frames in real
 // time to the target frame rate until the backend or the game asks to quit.
 

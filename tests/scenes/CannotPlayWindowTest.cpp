@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
-#include "engine/platform/sdl/TextLayout.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/TextLayout.h"
 #include "engine/runtime/Engine.h"
 #include "game/base/UserData.h"
 #include "game/audio/MusicPlugin.h"

@@ -7,7 +7,7 @@ if(TARGET fmodex_click_track)
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlayTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CannotPlayWindowTest.cpp
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
-    ${PROJECT_SOURCE_DIR}/tests/engine/sdl/KeepDriversLoaded.cpp
+    ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl/KeepDriversLoaded.cpp
     ${PIVOT_TEST_SUPPORT_SOURCES})
   target_link_libraries(test_scenes_window PRIVATE pivot_game fmodex_click_track GTest::gtest pivot_test_main
     ${CMAKE_DL_LIBS})

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
-#include "engine/platform/sdl/DeviceDspClock.h"
+#include "engine/audio/DeviceDspClock.h"
 
 namespace engine {
 

@@ -17,7 +17,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/Letterbox.h"
+#include "engine/render/Letterbox.h"
 
 namespace engine {
 

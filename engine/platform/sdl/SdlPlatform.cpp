@@ -5,10 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
-#include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/TtfFontRasteriser.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteLoader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace engine {
 
@@ -20,7 +21,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(SdlPlatformOptions options, std::
   std::string why;
   auto window = SdlWindow::Open(options.window, &why);
   if (!window) return fail(why);
-  auto renderer = GlRenderer::Create(window->gl(), window->flavour(), options.font, &why);
+  auto renderer = GlRenderer::Create(window->gl(), window->flavour(),
+                                     std::make_unique<TtfFontRasteriser>(options.font), &why);
   if (!renderer) return fail("the renderer cannot start: " + why);
   Log::Info("SdlPlatform: " + std::string(window->flavour() == GlFlavour::Core33 ? "OpenGL " : "OpenGL ES ") +
             window->description() + (window->vsync() ? ", vsync on" : ", vsync off"));

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/PngWriter.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlEventTranslator.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/PngWriter.h"
 
 namespace engine {
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/platform/sdl/GlFunctions.h"
-#include "engine/platform/sdl/Letterbox.h"
-#include "engine/platform/sdl/SpriteShaderSources.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/gl/GlFunctions.h"
+#include "engine/render/gl/SpriteShaderSources.h"
 
 namespace engine {
 
