@@ -1,16 +1,8 @@
 // Draws small scenes in a real (hidden) window with Mesa's OpenGL and checks the pixels that come
-// back. Needs a display: scripts/test.sh runs the tests under xvfb-run when there is none; without
-// one these tests are skipped.
+// back (the window and its engine: tests/support/GlWindowFixture.h).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-
-#include "engine/core/Log.h"
-#include "engine/io/Resources.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -20,92 +12,15 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/runtime/Engine.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/UiRect.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/GlWindowFixture.h"
 
 using namespace engine;
 
 namespace {
 
-using Pixel = std::array<std::uint8_t, 4>;
-
-bool HasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
-
-
-// Pixels within a few steps of each other (linear filtering and 8-bit rounding).
-::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 6) {
-  for (size_t i = 0; i < 3; ++i)
-    if (std::abs(actual[i] - expected[i]) > tolerance)
-      return ::testing::AssertionFailure() << "pixel (" << int(actual[0]) << ", " << int(actual[1]) << ", "
-                                           << int(actual[2]) << ") is not near (" << int(expected[0]) << ", "
-                                           << int(expected[1]) << ", " << int(expected[2]) << ")";
-  return ::testing::AssertionSuccess();
-}
-
-// A 270x480 hidden window: the camera's 10 world units of height are 48 pixels each, and the
-// screen's centre is pixel (135, 240) counted from the top-left of the captured frame.
-class GlRendererTest : public testing::Test {
- protected:
-  static constexpr int kCentreX = 135, kCentreY = 240;
-  static constexpr Pixel kBackground{20, 40, 80, 255};
-
-  void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!HasDisplay()) GTEST_SKIP() << "no display; run under xvfb-run";
-    scratch_.emplace(std::string("pivot_sdl_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    folder_ = scratch_->path();
-    SdlPlatformOptions options;
-    options.window.width = 270;
-    options.window.height = 480;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    std::string error;
-    auto platform = SdlPlatform::Open(options, &error);
-    ASSERT_TRUE(platform) << error;
-    platform_ = platform.get();
-    EngineOptions engineOptions;
-    engineOptions.paths = {folder_ / "data", folder_ / "config", folder_ / "resources", folder_ / "streaming"};
-    engineOptions.randomSeed = 1;
-    engine_ = std::make_unique<Engine>(std::move(platform), engineOptions);
-  }
-  void TearDown() override {
-    engine_.reset();
-    scratch_.reset();
-  }
-
-  World& world() { return engine_->world(); }
-  void AddCamera() {
-    auto node = world().CreateNode(Camera::kMainCameraName);
-    node->SetLocalPosition({0, 0, -10});
-    auto camera = node->AddComponent<Camera>();
-    camera->SetOrthographicSize(5);
-    camera->SetBackgroundColor(Color::FromBytes(kBackground[0], kBackground[1], kBackground[2]));
-  }
-  // A square sprite `texels` wide at `texels` pixels per unit: one world unit, 48 screen pixels.
-  Ref<SpriteRenderer> AddSquare(const char* name, Vec3 position, int texels = 20, Color texture = Color::White()) {
-    auto node = world().CreateNode(name);
-    node->SetLocalPosition(position);
-    auto sprite = Sprite::Create({Texture::Solid(name, texels, texels, texture), {0, 0, float(texels), float(texels)},
-                                  Sprite::kCentrePivot, float(texels), name});
-    return node->AddComponent<SpriteRenderer>(sprite);
-  }
-  RgbaImage StepAndRead(int frames = 1) {
-    engine_->StepFrames(frames, 1.f / 60.f);
-    return platform_->ReadFrame();
-  }
-
-  std::optional<pivot::testing::ScratchFolder> scratch_;
-  std::filesystem::path folder_;
-  SdlPlatform* platform_ = nullptr;
-  std::unique_ptr<Engine> engine_;
-};
+using pivot::testing::Near;
+using pivot::testing::Pixel;
+using GlRendererTest = pivot::testing::GlWindowFixture;
 
 TEST_F(GlRendererTest, ASpriteIsDrawnInItsTextureTimesItsTintOverTheBackground) {
   AddCamera();
@@ -236,92 +151,6 @@ TEST_F(GlRendererTest, AWideWindowIsLetterboxedToAPortraitScreen) {
   EXPECT_EQ(frame.height, 270);
   EXPECT_EQ(world().Service<RenderTarget>().screenSize(), Vec2(152, 270));
   EXPECT_NEAR(camera->aspect(), 152.f / 270.f, 1e-6);
-}
-
-TEST_F(GlRendererTest, ScreenshotsAreWrittenAsPngFilesOfTheLastFrame) {
-  AddCamera();
-  AddSquare("red", {0, 0, 0}, 20, Color(1, 0, 0));
-  const RgbaImage frame = StepAndRead();
-  const auto file = folder_ / "shots" / "frame.png";
-  ASSERT_TRUE(platform_->SaveScreenshot(file));
-  auto saved = Texture::LoadPng(file);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->width(), frame.width);
-  EXPECT_EQ(saved->height(), frame.height);
-  EXPECT_EQ(saved->PixelAt(kCentreX, kCentreY), frame.At(kCentreX, kCentreY));
-  EXPECT_TRUE(Near(saved->PixelAt(kCentreX, kCentreY), {255, 0, 0, 255}));
-}
-
-TEST_F(GlRendererTest, AnImageThatCannotBeDecodedIsAMagentaPlaceholderWithAWarning) {
-  std::filesystem::create_directories(folder_ / "resources" / "sprites");
-  std::ofstream(folder_ / "resources" / "sprites" / "broken.png") << "not a png";
-  LogCapture log;
-  auto sprite = engine_->resources().LoadSprite("sprites/broken");
-  ASSERT_TRUE(sprite);
-  EXPECT_EQ(sprite->texture()->PixelAt(0, 0), (Pixel{255, 0, 255, 255}));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "broken.png"));
-}
-
-TEST_F(GlRendererTest, LosingFocusPausesTheApplicationAndRegainingItResumes) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  SDL_PushEvent(&event);
-  engine_->Step(1.f / 60.f);
-  EXPECT_TRUE(engine_->applicationPaused());
-  EXPECT_TRUE(platform_->audio()->paused());
-  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  SDL_PushEvent(&event);
-  engine_->Step(1.f / 60.f);
-  EXPECT_FALSE(engine_->applicationPaused());
-  EXPECT_FALSE(platform_->audio()->paused());
-}
-
-TEST_F(GlRendererTest, AClickOnAButtonReachesItThroughTheLetterboxAndIsNotAGameTap) {
-  AddCamera();
-  auto canvas = world().CreateNode("Canvas");
-  canvas->AddComponent<Canvas>();  // 1080x1920 reference: a quarter scale in this window
-  auto node = world().CreateNode("Button", canvas.get());
-  node->AddComponent<UiRect>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
-  node->AddComponent<Image>(Color(1, 0, 0));
-  int clicks = 0;
-  node->AddComponent<Button>()->onClick.Join([&] { ++clicks; });
-  auto caption = world().CreateNode("Caption", node.get());
-  caption->AddComponent<UiRect>()->Stretch();
-  caption->AddComponent<Label>("OK", 120, Color(1, 1, 1));
-
-  auto push = [](Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-  };
-  push(SDL_MOUSEBUTTONDOWN, kCentreX, kCentreY);
-  const RgbaImage pressed = StepAndRead();
-  EXPECT_FALSE(engine_->input().anyKeyDown()) << "the button took the press";
-  push(SDL_MOUSEBUTTONUP, kCentreX, kCentreY);
-  const RgbaImage released = StepAndRead();
-  EXPECT_EQ(clicks, 1);
-  EXPECT_TRUE(Near(released.At(kCentreX - 40, kCentreY - 20), {255, 0, 0, 255})) << "the button's image";
-  EXPECT_LT(pressed.At(kCentreX - 40, kCentreY - 20)[0], 230) << "tinted while pressed";
-  int white = 0;
-  for (int y = kCentreY - 20; y < kCentreY + 20; ++y)
-    for (int x = kCentreX - 40; x < kCentreX + 40; ++x) white += released.At(x, y)[1] > 200;
-  EXPECT_GT(white, 50) << "the caption's glyphs";
-}
-
-TEST(SdlPlatformOpen, WithoutTheNeededOpenGlVersionsItFailsSayingWhatIsMissing) {
-  if (!HasDisplay()) GTEST_SKIP() << "no display; run under xvfb-run";
-  SdlPlatformOptions options;
-  options.window.hidden = true;
-  options.window.core = {9, 9};
-  options.window.es = {9, 9};
-  std::string error;
-  EXPECT_EQ(SdlPlatform::Open(options, &error), nullptr);
-  EXPECT_NE(error.find("neither OpenGL 9.9 core"), std::string::npos) << error;
-  EXPECT_NE(error.find("OpenGL ES 9.9"), std::string::npos) << error;
 }
 
 }  // namespace
