@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/ui/NumberText.h"
 #include "engine/ui/CanvasRegistry.h"
+#include "engine/ui/NumberText.h"
 
 namespace engine {
 

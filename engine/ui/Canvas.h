@@ -17,8 +17,8 @@
 
 #include <memory>
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 

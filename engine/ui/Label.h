@@ -17,9 +17,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
 #include "engine/ui/TextFitter.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 // interactable, with disabledColor; otherwise with normalColor. A control that is not interactable
 // ignores presses, which then pass on to whatever lies underneath.
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/ui/NumberText.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/NumberText.h"
 
 namespace engine {
 

@@ -18,9 +18,9 @@
 //
 // Defaults: anchors and pivot at the centre, size 100 x 100.
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Affine2D.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 

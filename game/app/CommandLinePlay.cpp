@@ -12,13 +12,13 @@
 #include "engine/io/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
-#include "game/base/UserData.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/base/GameWorld.h"
+#include "game/base/UserData.h"
 #include "game/level/LevelStringCheck.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
-#include "game/base/GameWorld.h"
 #include "game/scenes/MainGameScene.h"
 
 namespace pivot {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/base/MonoSingleton.h"
 #include "game/app/StateMachine.h"
+#include "game/base/MonoSingleton.h"
 
 namespace pivot {
 

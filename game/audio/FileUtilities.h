@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "game/base/MonoSingleton.h"
 #include "game/audio/SpectrumData.h"
+#include "game/base/MonoSingleton.h"
 
 namespace pivot {
 

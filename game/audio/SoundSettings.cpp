@@ -1,8 +1,8 @@
 #include "game/audio/SoundSettings.h"
 
 #include "engine/runtime/Engine.h"
-#include "game/base/UserData.h"
 #include "game/audio/LowLatencyAudio.h"
+#include "game/base/UserData.h"
 
 namespace pivot {
 

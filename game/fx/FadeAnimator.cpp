@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace pivot {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "game/audio/Conductor.h"
+#include "game/base/GameWorld.h"
 #include "game/fx/FadeAnimator.h"
 #include "game/play/DotObject.h"
 #include "game/play/FloorObject.h"
 #include "game/play/Game.h"
-#include "game/base/GameWorld.h"
 
 namespace pivot {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "game/base/GameWorld.h"
 #include "game/play/FloorObject.h"
 #include "game/play/FloorTemplate.h"
 #include "game/play/LevelLoader.h"
-#include "game/base/GameWorld.h"
 
 namespace pivot {
 namespace {

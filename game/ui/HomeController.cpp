@@ -1,8 +1,8 @@
 #include "game/ui/HomeController.h"
 
 #include "engine/core/Log.h"
-#include "game/base/NavigationGate.h"
 #include "game/app/SceneManager.h"
+#include "game/base/NavigationGate.h"
 #include "game/base/UserData.h"
 
 namespace pivot {

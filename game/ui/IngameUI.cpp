@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/base/UserData.h"
 #include "game/audio/Conductor.h"
+#include "game/base/UserData.h"
 #include "game/play/Game.h"
 #include "game/ui/GUIManager.h"
 

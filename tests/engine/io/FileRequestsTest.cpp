@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <limits>
 
-#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {

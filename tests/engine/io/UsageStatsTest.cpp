@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace engine {
 namespace {

@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
 #include "game/app/CStateHome.h"
 #include "game/app/CStateInit.h"
 #include "game/app/CStatePlay.h"
 #include "game/app/SceneManager.h"
-#include "game/base/UserData.h"
+#include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/base/UserData.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
 #include "game/scenes/ApplicationScenes.h"
@@ -29,10 +32,7 @@
 #include "game/ui/MenuLayout.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/NoticeCanvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "game/ui/PauseDialog.h"
-#include "game/audio/Conductor.h"
 #include "tests/game/GameTestEngine.h"
 
 using namespace pivot;

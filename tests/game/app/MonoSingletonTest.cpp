@@ -6,8 +6,8 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
-#include "game/base/AnalyticsHelper.h"
 #include "game/app/GameManager.h"
+#include "game/base/AnalyticsHelper.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace engine;

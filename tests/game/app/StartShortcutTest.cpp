@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "game/app/SceneManager.h"
-#include "game/base/UserData.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/base/UserData.h"
 #include "game/scenes/ApplicationScenes.h"
 #include "tests/game/GameTestEngine.h"
 

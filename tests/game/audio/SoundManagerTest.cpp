@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
-#include "game/base/UserData.h"
 #include "game/audio/SoundManager.h"
+#include "game/base/UserData.h"
 #include "tests/game/GameTestEngine.h"
 
 using namespace pivot;

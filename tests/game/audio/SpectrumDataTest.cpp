@@ -12,8 +12,8 @@
 #include "engine/io/Files.h"
 #include "engine/nrbf/NrbfWriter.h"
 #include "game/audio/SpectrumData.h"
-#include "tests/support/ScratchFolder.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace pivot {
 namespace {

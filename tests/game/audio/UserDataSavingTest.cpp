@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
 #include "game/audio/SoundSettings.h"
 #include "game/base/UserData.h"
-#include "engine/io/Files.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchFolder.h"
 

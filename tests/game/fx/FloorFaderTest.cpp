@@ -13,8 +13,8 @@
 #include "game/fx/FloorFader.h"
 #include "game/play/DotObject.h"
 #include "game/play/FloorObject.h"
-#include "game/play/LevelLoader.h"
 #include "game/play/Game.h"
+#include "game/play/LevelLoader.h"
 #include "tests/game/audio/ConductorTestAccess.h"
 #include "tests/game/play/LevelTestWorld.h"
 

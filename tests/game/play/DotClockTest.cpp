@@ -14,13 +14,13 @@
 #include "engine/render/RenderCollector.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/base/GameWorld.h"
 #include "game/fx/CameraTemplate.h"
 #include "game/play/DotObject.h"
 #include "game/play/DotTemplates.h"
 #include "game/play/FloorTemplate.h"
-#include "game/play/LevelLoader.h"
 #include "game/play/Game.h"
-#include "game/base/GameWorld.h"
+#include "game/play/LevelLoader.h"
 #include "tests/game/GameTestEngine.h"
 
 namespace pivot {

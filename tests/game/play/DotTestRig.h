@@ -12,14 +12,14 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "game/audio/Conductor.h"
+#include "game/base/GameWorld.h"
 #include "game/fx/CameraTemplate.h"
 #include "game/fx/GameCamera.h"
 #include "game/play/DotObject.h"
 #include "game/play/DotTemplates.h"
 #include "game/play/FloorTemplate.h"
-#include "game/play/LevelLoader.h"
 #include "game/play/Game.h"
-#include "game/base/GameWorld.h"
+#include "game/play/LevelLoader.h"
 #include "tests/game/audio/ConductorTestAccess.h"
 
 namespace pivot::testing_support {

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "tests/game/level/TestResources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
 #include "game/level/DataLoader.h"
+#include "game/level/GameData.h"
 #include "game/play/FloorTemplate.h"
 #include "game/play/LevelLoader.h"
-#include "game/level/GameData.h"
+#include "tests/game/level/TestResources.h"
 
 namespace pivot {
 namespace {

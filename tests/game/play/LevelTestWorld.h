@@ -6,8 +6,8 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "game/play/FloorTemplate.h"
 #include "game/base/GameWorld.h"
+#include "game/play/FloorTemplate.h"
 
 namespace pivot::testing_support {
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/play/FloorObject.h"
 #include "game/base/GameWorld.h"
+#include "game/play/FloorObject.h"
 
 namespace pivot {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
-#include "game/ui/MessageBoxLayout.h"
 #include "game/ui/MessageBoxDialog.h"
+#include "game/ui/MessageBoxLayout.h"
 #include "game/ui/MessageboxCanvas.h"
 #include "tests/game/GameTestEngine.h"
 
