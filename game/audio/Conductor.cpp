@@ -111,7 +111,39 @@ void Conductor::UnMute() {
   if (audio) audio->SetVolumeMusic(1.0f);
 }
 
+void Conductor::ResumeAfterCountIn(int beats, std::function<void()> over) {
+  isPlaying = false;
+  const double now = CurrentDspTime();
+  countIn_ = ResumeCountIn::Start(now, beats, clock_.crotchet, clipData ? clipData->multiplier : 1.0f,
+                                  clock_.songPosition);
+  countInHeldTo_ = now;
+  countInOver_ = std::move(over);
+}
+
+void Conductor::CancelCountIn() {
+  countIn_.reset();
+  countInOver_ = nullptr;
+}
+
+void Conductor::StepCountIn(double dspNow) {
+  PostponeStart(dspNow - countInHeldTo_);  // the position stands still
+  countInHeldTo_ = dspNow;
+  // More than one only after a frame over a beat long.
+  while (countIn_->TakeDueClick(dspNow)) onCountInBeat.Raise(this);
+  if (!countIn_->IsOver(dspNow)) return;
+  countIn_.reset();
+  isPlaying = true;
+  PlayMusic();
+  std::function<void()> over = std::move(countInOver_);
+  countInOver_ = nullptr;
+  if (over) over();
+}
+
 void Conductor::Update() {
+  if (countIn_) {
+    StepCountIn(CurrentDspTime());
+    return;
+  }
   if (!isInitialized || !isPlaying) return;
   clock_.MoveTo(CurrentDspTime(), clipData->multiplier);
   if (clock_.CountBeatIfDue()) OnBeat();  // beat subscribers see the new count

@@ -6,15 +6,18 @@
 //
 // The arithmetic lives in its BeatClock, of which the Conductor is the only writer: others read
 // it through the views below and change it only through the few named operations (a landed
-// switch, the pause dialog's hold).
+// switch, the pause dialog's hold and the count-in that ends it).
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "game/audio/BeatClock.h"
+#include "game/audio/ResumeCountIn.h"
 #include "game/level/ClipData.h"
 #include "game/level/GameData.h"
 
@@ -29,6 +32,9 @@ struct ConductorTestAccess;
 class Conductor : public engine::Component {
  public:
   engine::Event<Conductor*> onBeat, onReady, onPlay, onBar, onFinished;
+  // A beat of the count-in that resumes a held clock, raised in the first update at or after
+  // the beat's moment on the DSP clock; its subscriber plays the click.
+  engine::Event<Conductor*> onCountInBeat;
   engine::Event<> OnInitialized;
   // The song could not be loaded, or its data cannot drive a clock; the text says why. The play
   // scene shows it and offers the way home.
@@ -61,6 +67,16 @@ class Conductor : public engine::Component {
   // Moves the start reference later by `seconds`, so that the song position stands still while
   // that much DSP time passes (the pause dialog does this every frame it is shown).
   void PostponeStart(double seconds) { clock_.dspMusicTime += seconds; }
+  // Ends a hold with a count-in of `beats` beats at the song's tempo (see ResumeCountIn): the
+  // clock keeps itself held from now on, onCountInBeat comes on each beat of the count-in, and in the
+  // first update at or after its end the clock runs again, the music plays and `over` is
+  // called. The song position stands still through that update and moves on from the next one,
+  // from where it was held. A count-in already running starts again.
+  void ResumeAfterCountIn(int beats, std::function<void()> over);
+  // Stops a running count-in where it is: the clock stays held (not running), the music silent,
+  // and its `over` is never called. Without a count-in, nothing.
+  void CancelCountIn();
+  bool IsCountingIn() const { return countIn_.has_value(); }
 
   void OnBeat() { onBeat.Raise(this); }
   void OnBar() { onBar.Raise(this); }
@@ -97,6 +113,7 @@ class Conductor : public engine::Component {
   friend struct testing_support::ConductorTestAccess;  // tests set up clock states directly
 
   engine::Routine Countdown();
+  void StepCountIn(double dspNow);
   double CurrentDspTime() const;
   void Fail(const std::string& error);
 
@@ -106,6 +123,9 @@ class Conductor : public engine::Component {
   std::shared_ptr<const ClipData> clipData;
   bool isInitialized = false;
   std::string loadError_;
+  std::optional<ResumeCountIn> countIn_;  // while a held clock counts in
+  double countInHeldTo_ = 0;              // the DSP reading the count-in's hold has reached
+  std::function<void()> countInOver_;
 };
 
 }  // namespace pivot

@@ -10,6 +10,7 @@
 #include "game/ui/BackKey.h"
 #include "game/ui/LevelCompleteDialog.h"
 #include "game/ui/MenuLayout.h"
+#include "game/ui/FocusLoss.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/ReplayDialog.h"
 
@@ -186,6 +187,7 @@ struct Builder {
       if (dialog) dialog->Open();
     });
     canvas.AddComponent<BackKey>()->onPressed.Join(dialog.get(), &PauseDialog::Toggle);
+    canvas.AddComponent<FocusLoss>()->onChanged.Join(dialog.get(), &PauseDialog::OnFocusChanged);
   }
 };
 

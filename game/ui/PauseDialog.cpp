@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/World.h"
+#include "game/audio/SoundManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/Conductor.h"
 #include "game/play/Game.h"
@@ -26,7 +27,7 @@ bool PauseDialog::CanPause() const {
 float PauseDialog::Open(bool withAnimation) {
   if (!m_paused) {
     if (!CanPause()) return 0;
-    PauseGame();
+    PauseGame(true);
   }
   m_resumeWhenClosed = true;
   return DialogController::Open(withAnimation);
@@ -40,6 +41,14 @@ void PauseDialog::Toggle() {
   } else {
     Open(true);
   }
+}
+
+void PauseDialog::OnFocusChanged(bool lost) {
+  if (m_tellingComponents) return;
+  m_focusLost = lost;
+  if (!lost || m_paused || !CanPause()) return;
+  PauseGame(false);
+  Open(true);
 }
 
 void PauseDialog::OnHomeClicked() {
@@ -62,15 +71,23 @@ void PauseDialog::OnSoundToggleClicked() {
   if (tglSound) SoundSettings::SetSoundOn(tglSound->isOn());
 }
 
-void PauseDialog::PauseGame() {
+void PauseDialog::TellApplicationPause(bool paused) {
+  m_tellingComponents = true;
+  world().DeliverApplicationPause(paused);
+  m_tellingComponents = false;
+}
+
+void PauseDialog::PauseGame(bool tellComponents) {
   m_game = world().FindObjectOfType<Game>();
-  world().DeliverApplicationPause(true);
+  m_paused = true;
+  if (tellComponents) TellApplicationPause(true);
   Conductor& clock = *m_game->m_conductor;
-  m_clockWasRunning = clock.IsPlaying();
+  // A pause during a resume's count-in resumes with a count-in again.
+  m_clockWasRunning = clock.IsPlaying() || clock.IsCountingIn();
+  clock.CancelCountIn();
   clock.SetRunning(false);
   m_lastDsp = DspNow(world());
   m_game->StateManager()->SetIsPlaying(false);
-  m_paused = true;
 }
 
 void PauseDialog::HoldMusicClock() {
@@ -87,16 +104,42 @@ void PauseDialog::ResumeGame() {
   m_paused = false;
   if (!m_game) return;
   HoldMusicClock();
-  if (m_game->m_conductor) m_game->m_conductor->SetRunning(m_clockWasRunning);
-  if (m_game->StateManager()) m_game->StateManager()->SetIsPlaying(true);
-  world().DeliverApplicationPause(false);
+  // The components hear the end of the pause while the clock is still held, so the music waits
+  // for the count-in.
+  TellApplicationPause(false);
+  engine::Ref<GameStateManager> states = m_game->StateManager();
+  auto takeTaps = [states] {
+    if (states) states->SetIsPlaying(true);
+  };
+  if (Conductor* clock = m_game->m_conductor.get(); clock && m_clockWasRunning) {
+    clock->onCountInBeat.Leave(this, &PauseDialog::PlayCountInClick);  // joined once
+    clock->onCountInBeat.Join(this, &PauseDialog::PlayCountInClick);
+    clock->ResumeAfterCountIn(kCountInBeats, takeTaps);
+  } else {
+    takeTaps();
+  }
 }
+
+void PauseDialog::PlayCountInClick(Conductor*) { SoundManager::Instance(world())->PlaySFX(kCountInClick); }
 
 void PauseDialog::OnDisable() {
   // Only a close resumes: the dialog also goes inactive when the scene is torn down or the
   // player leaves for home, and then the music must stay paused.
-  if (m_paused && m_resumeWhenClosed && !node().IsDestroyRequested()) ResumeGame();
+  const bool resume = m_paused && m_resumeWhenClosed && !node().IsDestroyRequested();
   m_resumeWhenClosed = false;
+  if (!resume) return;
+  if (!m_focusLost) {
+    ResumeGame();
+    return;
+  }
+  // The focus went while the dialog was closing: the game stays paused and the dialog comes
+  // back, once this deactivation is over.
+  engine::Ref<PauseDialog> self(this);
+  world().routines().Invoke(
+      [self] {
+        if (self) self->Open(true);
+      },
+      0);
 }
 
 }  // namespace pivot

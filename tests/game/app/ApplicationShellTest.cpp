@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -20,6 +23,7 @@
 #include "game/app/SceneManager.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/audio/SoundManager.h"
 #include "game/base/UserData.h"
 #include "game/play/Game.h"
 #include "game/play/GameStateManager.h"
@@ -258,24 +262,158 @@ TEST(ApplicationShell, EndToEndPlayALevelToAWinGoOnComeHomeAndFindTheProgressNex
   EXPECT_TRUE(GUIManager::Instance()->GetHomeScene().homeCanvas()->btnResume->node().activeSelf());
 }
 
+namespace {
+std::vector<std::string> g_musicCalls;
+
+MusicPluginApi RecordingMusic() {
+  MusicPluginApi api = MusicPluginApi::Silent();
+  api.Play = [] { g_musicCalls.push_back("Play"); };
+  api.Pause = [] { g_musicCalls.push_back("Pause"); };
+  return api;
+}
+
+double DspNow(App& app) { return app.e.engine().audio().dspTime(); }
+}  // namespace
+
+// The pause dialog holds the game; closing it counts in two beats at the song's tempo, a tick on
+// each of the song's beats leading to the held position, the dots and the song still and no taps
+// taken; in the frame that ends the count-in the position still stands, and from the next one it
+// moves on from where it stood. The auto player then wins the level: no beat was lost.
 TEST(ApplicationShell, ThePauseDialogHoldsTheGameAndClosingItContinuesInStep) {
-  App app("shell_pause", 1);
+  App app("shell_pause", 1, /*autoplay=*/true);
   app.Home()->OnNewGameClick();
-  app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 1; });
+  app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 6; });
+  ASSERT_TRUE(app.GameIn(Game::State::Play)) << "the level is still being played";
   engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
   ASSERT_TRUE(pause);
+  engine::Ref<SoundManager> sounds = SoundManager::Instance(app.e.world());
+  ASSERT_FALSE(sounds->m_clips.empty());
+  sounds->m_clips[PauseDialog::kCountInClick] = engine::AudioClip::Create("tick", 1, 48000, std::vector<float>(4800, 0.5f));
   engine::LogCapture log;
   pause->Open();
   EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Application Paused")) << "the application-pause path";
   Conductor& clock = *app.PlayGame()->m_conductor;
+  GameStateManager& states = *app.PlayGame()->StateManager();
   const float heldAt = clock.Position();
   app.e.Step(300, kDt);  // five seconds: far past the miss rule
   EXPECT_FLOAT_EQ(clock.Position(), heldAt);
   EXPECT_TRUE(app.GameIn(Game::State::Play));
+
+  std::vector<double> clicks;
+  clock.onCountInBeat.Join([&](Conductor*) { clicks.push_back(DspNow(app)); });
+  const engine::AudioClipPtr tick = sounds->m_clips[PauseDialog::kCountInClick];
+  auto tickIsHeard = [&] { return sounds->m_audioSource->isPlaying() && sounds->m_audioSource->clip() == tick; };
   pause->Close(false);
-  app.e.Step(1, kDt);
-  EXPECT_NEAR(clock.Position() - heldAt, kDt * clock.SongData()->multiplier, 0.002f);
   EXPECT_FALSE(pause->gamePaused());
+  const double start = DspNow(app);
+  const float crotchet = clock.Crotchet(), multiplier = clock.SongData()->multiplier;
+  const double beat = crotchet / multiplier;
+  const double end = start + 2 * beat;
+  int frames = 0;
+  while (DspNow(app) < end && frames < 600) {
+    EXPECT_FALSE(states.IsPlaying()) << "no taps during the count-in, frame " << frames;
+    const size_t ticksBefore = clicks.size();
+    app.e.Step(1, kDt);
+    ++frames;
+    EXPECT_EQ(clock.Position(), heldAt) << "count-in frame " << frames;
+    if (clicks.size() > ticksBefore) {
+      EXPECT_TRUE(tickIsHeard()) << "the tick of frame " << frames;
+    }
+  }
+  EXPECT_NEAR(frames, 2 * beat / kDt, 1.0) << "two beats of count-in";
+  EXPECT_TRUE(states.IsPlaying()) << "taps are taken from the frame that ends the count-in";
+  // The ticks fall on the song's beats: the last one as far before the end as the held position
+  // is past its beat, the first one beat before it; each in the first frame at or after its time.
+  const double lastTick = end - std::fmod(static_cast<double>(heldAt), crotchet) / multiplier;
+  ASSERT_EQ(clicks.size(), 2u);
+  const double expected[] = {lastTick - beat, lastTick};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(clicks[i], expected[i] - 1e-6) << "tick " << i;
+    EXPECT_LT(clicks[i], expected[i] + kDt) << "tick " << i;
+  }
+  app.e.Step(1, kDt);
+  EXPECT_NEAR(clock.Position() - heldAt, kDt * multiplier, 1e-4f) << "one frame on from where it stood";
+  app.StepUntil([&] { return app.GameIn(Game::State::Won) || app.GameIn(Game::State::Failed); });
+  EXPECT_TRUE(app.GameIn(Game::State::Won));
+  EXPECT_FALSE(app.PlayGame()->failed);
+}
+
+// Losing the focus during play opens the pause dialog; the game stays paused after the focus
+// comes back, until Continue, then counts in and plays on to the win. Losing it again during the
+// count-in opens the dialog again.
+TEST(ApplicationShell, LosingTheFocusDuringPlayOpensThePauseDialogAndTheLevelWaitsForContinue) {
+  App app("shell_focus_play", 1, /*autoplay=*/true);
+  app.Home()->OnNewGameClick();
+  app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 6; });
+  ASSERT_TRUE(app.GameIn(Game::State::Play)) << "the level is still being played";
+  engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+  ASSERT_TRUE(pause);
+  Conductor& clock = *app.PlayGame()->m_conductor;
+  const std::int64_t now = app.e.platform().frame();
+  app.e.platform().PauseAt(now + 1, true);
+  app.e.platform().PauseAt(now + 61, false);  // a second away
+  app.e.Step(1, kDt);
+  EXPECT_TRUE(pause->isOpen());
+  EXPECT_TRUE(pause->gamePaused());
+  const float heldAt = clock.Position();
+  app.e.Step(600, kDt);  // ten seconds, the focus back for nine of them
+  EXPECT_TRUE(pause->isOpen()) << "the dialog stays until the player continues";
+  EXPECT_EQ(clock.Position(), heldAt);
+  EXPECT_FALSE(clock.IsPlaying());
+  EXPECT_TRUE(app.GameIn(Game::State::Play));
+
+  pause->Close(false);
+  app.e.Step(10, kDt);
+  ASSERT_TRUE(clock.IsCountingIn());
+  app.e.platform().PauseAt(app.e.platform().frame() + 1, true);
+  app.e.platform().PauseAt(app.e.platform().frame() + 31, false);
+  app.e.Step(1, kDt);
+  EXPECT_TRUE(pause->isOpen()) << "a focus loss during the count-in pauses again";
+  EXPECT_FALSE(clock.IsCountingIn());
+  app.e.Step(300, kDt);
+  EXPECT_EQ(clock.Position(), heldAt);
+
+  pause->Close(false);
+  EXPECT_TRUE(clock.IsCountingIn());
+  app.StepUntil([&] { return app.GameIn(Game::State::Won) || app.GameIn(Game::State::Failed); });
+  EXPECT_TRUE(app.GameIn(Game::State::Won));
+  EXPECT_FALSE(app.PlayGame()->failed);
+}
+
+// A focus loss on the home screen, or while the pause dialog is already up, changes nothing: no
+// dialog on the home screen, no second pause, nothing resumed when the focus comes back.
+TEST(ApplicationShell, LosingTheFocusOnTheHomeScreenOrInThePauseDialogChangesNothing) {
+  App app("shell_focus_elsewhere", 1);
+  engine::LogCapture log;
+  app.e.platform().PauseAt(app.e.platform().frame() + 1, true);
+  app.e.platform().PauseAt(app.e.platform().frame() + 20, false);
+  app.e.Step(40, kDt);
+  EXPECT_TRUE(app.InState(SceneManager::State::Home));
+  EXPECT_TRUE(GUIManager::Instance()->GetHomeScene().isShown());
+  EXPECT_FALSE(app.e.world().FindObjectOfType<PauseDialog>(true)) << "no play scene under the home screen";
+  EXPECT_FALSE(log.Has(engine::LogLevel::Error, ""));
+
+  app.Home()->OnNewGameClick();
+  app.StepUntil([&] { return app.GameIn(Game::State::Play) && app.PlayGame()->m_conductor->BeatCount() >= 1; });
+  engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+  ASSERT_TRUE(pause);
+  pause->Open();
+  app.e.Step(30, kDt);
+  Conductor& clock = *app.PlayGame()->m_conductor;
+  const float heldAt = clock.Position();
+  g_musicCalls.clear();
+  MusicPlugin::Install(RecordingMusic());
+  app.e.platform().PauseAt(app.e.platform().frame() + 1, true);
+  app.e.platform().PauseAt(app.e.platform().frame() + 31, false);
+  app.e.Step(120, kDt);
+  EXPECT_TRUE(pause->isOpen());
+  EXPECT_TRUE(pause->gamePaused());
+  EXPECT_EQ(clock.Position(), heldAt);
+  EXPECT_FALSE(clock.IsCountingIn());
+  EXPECT_FALSE(app.PlayGame()->StateManager()->IsPlaying());
+  EXPECT_EQ(std::count(g_musicCalls.begin(), g_musicCalls.end(), "Play"), 0) << "the music was resumed";
+  pause->Close(false);
+  EXPECT_TRUE(clock.IsCountingIn()) << "Continue still counts in";
 }
 
 // A two-finger tap releases two buttons in one frame. Each panel acts once, and one frame starts
@@ -363,17 +501,6 @@ TEST(ApplicationShell, TwoHomeScreenButtonsInOneFramePlayTheLevelOfTheFirst) {
     EXPECT_EQ(app.PlayGame()->Data().levelData->level, c.played) << c.name;
   }
 }
-
-namespace {
-std::vector<std::string> g_musicCalls;
-
-MusicPluginApi RecordingMusic() {
-  MusicPluginApi api = MusicPluginApi::Silent();
-  api.Play = [] { g_musicCalls.push_back("Play"); };
-  api.Pause = [] { g_musicCalls.push_back("Pause"); };
-  return api;
-}
-}  // namespace
 
 // The pause dialog's home leaves a paused game for the home screen: the game is not resumed on
 // the way, not even for the moment between the dialog closing and the scene going.

@@ -324,3 +324,58 @@ TEST(Conductor, AHeldClockStandsStillWithoutTouchingTheMusicAndResumesWhereItSto
   EXPECT_EQ(f.conductor->Position(), 0.375f);
   EXPECT_TRUE(g_plugin.empty()) << "the music is not the clock's to touch here";
 }
+
+// The resume count-in, on whole frames of 1/8 s at 120 bpm (a beat is four frames): the position
+// stands still through the two beats and the frame that ends them, a beat is raised at each
+// click's moment, the music plays when it ends, and the position moves on from where it stood.
+TEST(Conductor, ACountInHoldsThePositionTwoBeatsThenTheMusicAndTheClockGoOnFromThere) {
+  ClockFixture f("clock_count_in");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(3, 0.125f);  // position 0.375: the clicks come at a quarter of a beat into each beat
+  const float held = f.conductor->Position();
+  ASSERT_EQ(held, 0.375f);
+  f.conductor->SetRunning(false);
+  std::vector<double> clicks;
+  f.conductor->onCountInBeat.Join([&](Conductor*) { clicks.push_back(f.e.engine().audio().dspTime()); });
+  int overs = 0;
+  g_plugin.clear();
+  const double start = f.e.engine().audio().dspTime();
+  f.conductor->ResumeAfterCountIn(2, [&] { ++overs; });
+  EXPECT_TRUE(f.conductor->IsCountingIn());
+  for (int frame = 1; frame <= 8; ++frame) {
+    f.e.Step(1, 0.125f);
+    EXPECT_EQ(f.conductor->Position(), held) << "count-in frame " << frame;
+    EXPECT_EQ(overs, frame == 8 ? 1 : 0) << "count-in frame " << frame;
+    EXPECT_EQ(g_plugin.size(), frame == 8 ? 1u : 0u) << "count-in frame " << frame;
+  }
+  EXPECT_EQ(clicks, (std::vector<double>{start + 0.125, start + 0.625}));
+  EXPECT_EQ(g_plugin, (std::vector<std::string>{"Play"}));
+  EXPECT_FALSE(f.conductor->IsCountingIn());
+  EXPECT_TRUE(f.conductor->IsPlaying());
+  f.e.Step(1, 0.125f);
+  EXPECT_EQ(f.conductor->Position(), held + 0.125f) << "one frame on from where it stood";
+  EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST(Conductor, ACancelledCountInLeavesTheClockHeldTheMusicSilentAndCallsNothing) {
+  ClockFixture f("clock_count_in_cancel");
+  f.LoadUntilInitialized(0.125f);
+  f.Start();
+  f.e.Step(2, 0.125f);
+  const float held = f.conductor->Position();
+  f.conductor->SetRunning(false);
+  int beats = 0, overs = 0;
+  f.conductor->onCountInBeat.Join([&](Conductor*) { ++beats; });
+  g_plugin.clear();
+  f.conductor->ResumeAfterCountIn(2, [&] { ++overs; });
+  f.e.Step(5, 0.125f);
+  EXPECT_EQ(beats, 1);
+  f.conductor->CancelCountIn();
+  f.e.Step(20, 0.125f);
+  EXPECT_EQ(beats, 1);
+  EXPECT_EQ(overs, 0);
+  EXPECT_FALSE(f.conductor->IsPlaying());
+  EXPECT_TRUE(g_plugin.empty()) << "the music stays paused";
+  EXPECT_EQ(f.conductor->Position(), held);
+}

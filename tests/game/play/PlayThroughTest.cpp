@@ -19,6 +19,7 @@
 #include "game/scenes/MainGameScene.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
+#include "game/ui/PauseDialog.h"
 #include "tests/game/GameTestEngine.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -207,6 +208,14 @@ TEST(PlayThrough, AnApplicationPauseKeepsTheDotsAndTheSongTogether) {
   const auto now = scene.e.world().time().frameCount;
   scene.e.platform().PauseAt(now + 1, true);
   scene.e.platform().PauseAt(now + 121, false);  // two seconds away
+  scene.e.Step(300, PlayScene::kDt);
+  // The focus loss opened the pause dialog, and the level waits for the player.
+  engine::Ref<PauseDialog> pause = scene.e.world().FindObjectOfType<PauseDialog>(true);
+  ASSERT_TRUE(pause);
+  EXPECT_TRUE(pause->isOpen());
+  EXPECT_TRUE(scene.InState(Game::State::Play));
+  EXPECT_FALSE(scene.game->failed);
+  pause->OnCloseButtonClicked();
   scene.StepUntil(Game::State::Won);
   EXPECT_TRUE(scene.InState(Game::State::Won));  // every later beat still came on time
   EXPECT_FALSE(scene.game->failed);
