@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "plugin/FrameRing.h"
@@ -66,6 +67,10 @@ struct StallCase {
   std::size_t ringBuffers;
   std::size_t stalledBuffers;
 };
+
+void PrintTo(const StallCase& c, std::ostream* out) {
+  *out << "a ring of " << c.ringBuffers << " buffers, " << c.stalledBuffers << " buffers stalled";
+}
 
 class PlayheadStall : public testing::TestWithParam<StallCase> {};
 
