@@ -56,6 +56,7 @@ std::optional<double> FrameRing::nextPosition() const {
 void FrameRing::clear() {
   written_.store(0);
   read_.store(0);
+  clears_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace fmodex

@@ -34,6 +34,8 @@ class FrameRing {
   // Position of the oldest unread frame, if any. Only while both sides are held off.
   std::optional<double> nextPosition() const;
   void clear();
+  // How many times the ring was cleared: the consumer tells a ring emptied on purpose from one that ran dry.
+  uint64_t clears() const { return clears_.load(std::memory_order_acquire); }
 
  private:
   std::size_t capacity_;
@@ -41,6 +43,7 @@ class FrameRing {
   std::vector<double> positions_;
   std::atomic<uint64_t> written_{0};
   std::atomic<uint64_t> read_{0};
+  std::atomic<uint64_t> clears_{0};
 };
 
 }  // namespace fmodex

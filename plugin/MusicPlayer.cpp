@@ -180,6 +180,8 @@ std::size_t MusicPlayer::songDecodedBytes() const { return song_ ? song_->decode
 // song played from its start is placed on the stream clock at the Play call (see lateStartFrames):
 // it waits until the ring also holds the frames it drops, so that a ring still filling never leaves
 // it late, and a buffer that began playing before the call (a late callback) gets silence up to it.
+// A ring that runs dry while the song plays costs the frames due meanwhile, not a later song (see
+// Playhead).
 void MusicPlayer::fillOutput(float* out, std::size_t frames) {
   const uint64_t bufferStart = framesDelivered_;
   streamClock_->onCallback(bufferStart, clock_());
@@ -187,23 +189,22 @@ void MusicPlayer::fillOutput(float* out, std::size_t frames) {
   if (playing_ && song_ && !song_->restartPending()) {
     const bool lastPart = song_->renderedToEnd();
     const int64_t calledAt = playCalledNanos_;
-    const long long late = calledAt == 0 ? 0 : lateStartFrames(calledAt, bufferStart, frames);
-    const auto dropped = static_cast<std::size_t>(std::max(late, 0LL));
-    const auto lead = static_cast<std::size_t>(std::max(-late, 0LL));
-    if (ring_->readableFrames() >= frames + dropped || lastPart) {
-      double position = positionFrames_;
+    std::optional<long long> startLate;
+    if (calledAt != 0) startLate = lateStartFrames(calledAt, bufferStart, frames);
+    double position = positionFrames_;
+    const Playhead::Buffer taken = playhead_.fill(*ring_, out, frames, startLate, lastPart, position);
+    if (taken.taken) {
       if (calledAt != 0) {
-        ring_->skip(dropped, position);
         int64_t heard = calledAt;
         playCalledNanos_.compare_exchange_strong(heard, 0);  // a Play made meanwhile keeps its own time
       }
-      std::fill(out, out + lead * 2, 0.0f);
-      const std::size_t read = ring_->read(out + lead * 2, frames - lead, position);
       positionFrames_ = position;
-      applyVolume(out + lead * 2, read);
-      played = read == 0 ? 0 : lead + read;
-      if (read < frames - lead && lastPart) finishSong();
+      applyVolume(out + taken.lead * 2, taken.read);
+      played = taken.read == 0 ? 0 : taken.lead + taken.read;
+      if (taken.read < frames - taken.lead && lastPart) finishSong();
     }
+  } else {
+    playhead_.stop();
   }
   if (played == 0) appliedGain_ = volume_;  // silent buffers follow the volume, so a muted start stays mute
   std::fill(out + played * 2, out + frames * 2, 0.0f);

@@ -19,6 +19,7 @@
 
 #include "plugin/AudioOutput.h"
 #include "plugin/FrameRing.h"
+#include "plugin/Playhead.h"
 #include "plugin/SongStream.h"
 #include "plugin/StreamClock.h"
 #include "plugin/TempoRenderer.h"
@@ -95,6 +96,7 @@ class MusicPlayer {
   std::atomic<uint64_t> framesDelivered_{0};
   std::atomic<int64_t> playCalledNanos_{0};  // a Play from the song's start not yet heard (steady clock)
   float appliedGain_ = 1.0f;  // device thread: the gain the last buffer ended on
+  Playhead playhead_;         // device thread
 };
 
 }  // namespace fmodex

@@ -29,3 +29,10 @@ target_link_libraries(test_plugin_player PRIVATE fmodex_player fmodex_click_trac
 target_include_directories(test_plugin_player PRIVATE ${PROJECT_SOURCE_DIR})
 pivot_warnings(test_plugin_player)
 gtest_discover_tests(test_plugin_player DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# The player's playhead on its own, fed a ring by hand: the song stays on the stream clock after a stall.
+add_executable(test_plugin_playhead ${CMAKE_CURRENT_LIST_DIR}/PlayheadTest.cpp ${PIVOT_TEST_SUPPORT_SOURCES})
+target_link_libraries(test_plugin_playhead PRIVATE fmodex_player GTest::gtest pivot_test_main)
+target_include_directories(test_plugin_playhead PRIVATE ${PROJECT_SOURCE_DIR})
+pivot_warnings(test_plugin_playhead)
+gtest_discover_tests(test_plugin_playhead DISCOVERY_TIMEOUT 60)

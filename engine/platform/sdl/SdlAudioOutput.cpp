@@ -114,8 +114,10 @@ void SdlAudioOutput::Callback(void* self, Uint8* stream, int bytes) {
 
 void SdlAudioOutput::Render(float* stereo, int frames) {
   if (frames <= 0) return;
-  mixer().Mix(std::span<float>(stereo, static_cast<size_t>(frames) * 2));
+  // The moment the device asked, not the moment the mix was done: mixing takes longer on a busy
+  // machine, and the DSP clock places the buffer's start at its callback.
   const std::int64_t now = clock_();
+  mixer().Mix(std::span<float>(stereo, static_cast<size_t>(frames) * 2));
   std::lock_guard lock(clockMutex_);
   dsp_.OnCallback(frames, now);
 }
