@@ -32,6 +32,9 @@ int RunWindowed(const Options& options) {
   engine::SdlPlatformOptions platformOptions;
   platformOptions.frameLimit = options.frames;
   platformOptions.screenshotFile = options.screenshot;
+  // The frames are paced by the engine, and input is read between them as it arrives: a swap
+  // that waits for the display's refresh would hold a press for up to a frame.
+  platformOptions.window.vsync = false;
   std::string error;
   auto platform = engine::SdlPlatform::Open(platformOptions, &error);
   if (!platform) {

@@ -20,6 +20,8 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   # running without a display, and screenshots
   xvfb xauth x11-utils imagemagick
+  # the press-to-stamp measurement sends key presses through the X test extension
+  libxtst-dev
 )
 
 missing=()

@@ -32,6 +32,15 @@ void Input::TakePointerPress(int fingerId) {
   if (!t || t->phase != TouchPhase::Began) return;
   takenTouches_.push_back(fingerId);
   ++pointerDownsTaken_;
+  for (Press& press : presses_)
+    if (press.pointer && press.fingerId == fingerId) press.taken = true;
+}
+
+std::vector<std::optional<double>> Input::TapMoments() const {
+  std::vector<std::optional<double>> moments;
+  for (const Press& press : presses_)
+    if (!press.taken) moments.push_back(press.dspTime);
+  return moments;
 }
 
 bool Input::IsTouchTaken(int fingerId) const {
@@ -46,6 +55,7 @@ void Input::BeginFrame() {
   takenTouches_.clear();
   keysDown_.clear();
   mouseDown_ = 0;
+  presses_.clear();
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
   for (int id : endedAfterBegan_)
@@ -53,25 +63,33 @@ void Input::BeginFrame() {
   endedAfterBegan_.clear();
 }
 
-void Input::KeyDown(KeyCode key) {
+void Input::KeyDown(KeyCode key, std::optional<double> pressedAt) {
   if (keysHeld_.insert(key).second) {  // key repeat is not a new press
     keysDown_.insert(key);
     anyDown_ = true;
     otherDown_ = true;
+    presses_.push_back({pressedAt, 0, false, false});
   }
+}
+
+void Input::GamepadButtonDown(std::optional<double> pressedAt) {
+  anyDown_ = true;
+  otherDown_ = true;
+  presses_.push_back({pressedAt, 0, false, false});
 }
 
 void Input::KeyUp(KeyCode key) { keysHeld_.erase(key); }
 
-void Input::MouseButtonDown(int button, Vec2 position) {
+void Input::MouseButtonDown(int button, Vec2 position, std::optional<double> pressedAt) {
   mousePosition_ = position;
   mouseDown_ |= ButtonBit(button);
   mouseHeld_ |= ButtonBit(button);
   anyDown_ = true;
   if (button == 0) {
-    TouchBegan(kMouseFingerId, position);  // counts as the pointer press
+    TouchBegan(kMouseFingerId, position, pressedAt);  // counts as the pointer press
   } else {
     otherDown_ = true;
+    presses_.push_back({pressedAt, 0, false, false});
   }
 }
 
@@ -91,7 +109,7 @@ Touch* Input::FindTouch(int fingerId) {
   return it == touches_.end() ? nullptr : &*it;
 }
 
-void Input::TouchBegan(int fingerId, Vec2 position) {
+void Input::TouchBegan(int fingerId, Vec2 position, std::optional<double> pressedAt) {
   if (Touch* t = FindTouch(fingerId)) {
     t->position = position;
     t->phase = TouchPhase::Began;
@@ -100,6 +118,7 @@ void Input::TouchBegan(int fingerId, Vec2 position) {
   }
   anyDown_ = true;
   ++pointerDowns_;
+  presses_.push_back({pressedAt, fingerId, true, false});
 }
 
 void Input::TouchMoved(int fingerId, Vec2 position) {

@@ -5,8 +5,14 @@
 // went down, and the touches with their phases. A mouse acts as a touch with finger id
 // kMouseFingerId (Began on press, Moved while held and moving, Stationary while held, Ended on
 // release), so touch code works on a desktop.
+//
+// Each press may carry the moment it was pressed, on the audio DSP clock (seconds, the clock the
+// music plays on): the window stamps a press as it reads the event, the headless backend and the
+// auto player give the exact moment they press at. Rhythm code judges a tap at that moment, not
+// at the frame that delivers it; a press given without a moment counts as pressed at the frame's.
 
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +22,14 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 const char* TouchPhaseName(TouchPhase phase);
+
+// One press of this frame: a key, a mouse button, a touch or a gamepad button that went down.
+struct Press {
+  std::optional<double> dspTime;  // when it was pressed, on the DSP clock; none: at the frame's time
+  int fingerId = 0;               // the pointer's id for touches and the mouse's left button
+  bool pointer = false;           // a touch or the mouse's left button (the interface may take it)
+  bool taken = false;             // the interface took it: not a game tap
+};
 
 struct Touch {
   int fingerId = 0;
@@ -50,21 +64,24 @@ class Input {
   void TakePointerPress(int fingerId);
   // Whether the user interface took this touch's press (so game code can skip it).
   bool IsTouchTaken(int fingerId) const;
+  // This frame's presses in the order they came, those the interface took included (marked).
+  const std::vector<Press>& presses() const { return presses_; }
+  // The moments of this frame's presses that the interface did not take, in the order they came
+  // (none for a press without a moment).
+  std::vector<std::optional<double>> TapMoments() const;
 
   // --- for backends -------------------------------------------------------------------------
   // Starts a new frame: what went down last frame is cleared; held keys stay held; touches that
   // ended are dropped and the others become Stationary until they move.
   void BeginFrame();
-  void KeyDown(KeyCode key);
+  // `pressedAt`: the moment of the press on the DSP clock, when the backend knows it.
+  void KeyDown(KeyCode key, std::optional<double> pressedAt = std::nullopt);
   void KeyUp(KeyCode key);
-  void GamepadButtonDown() {
-    anyDown_ = true;
-    otherDown_ = true;
-  }
-  void MouseButtonDown(int button, Vec2 position);
+  void GamepadButtonDown(std::optional<double> pressedAt = std::nullopt);
+  void MouseButtonDown(int button, Vec2 position, std::optional<double> pressedAt = std::nullopt);
   void MouseButtonUp(int button, Vec2 position);
   void MouseMoved(Vec2 position);
-  void TouchBegan(int fingerId, Vec2 position);
+  void TouchBegan(int fingerId, Vec2 position, std::optional<double> pressedAt = std::nullopt);
   void TouchMoved(int fingerId, Vec2 position);
   void TouchEnded(int fingerId, Vec2 position, bool canceled = false);
 
@@ -83,6 +100,7 @@ class Input {
   std::uint32_t mouseHeld_ = 0;
   Vec2 mousePosition_;
   std::vector<Touch> touches_;
+  std::vector<Press> presses_;
 };
 
 }  // namespace engine

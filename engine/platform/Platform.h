@@ -6,8 +6,10 @@
 // The backend installs its own services into the World when the Engine starts (its AudioOutput
 // and its renderer's draw target), so game code never knows which backend runs.
 
+#include <chrono>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace engine {
 
@@ -28,6 +30,10 @@ class Platform {
   virtual void Install(World& world) = 0;
   virtual void BeginFrame(float dt, Input& input, PlatformEvents& events) = 0;
   virtual void Present(World& world) = 0;
+  // Between frames, in real time: returns at `due`, the start of the next frame. A backend with
+  // real input reads it here as it arrives, so each press is stamped within moments of reaching
+  // the program rather than when the next frame begins.
+  virtual void WaitUntil(std::chrono::steady_clock::time_point due) { std::this_thread::sleep_until(due); }
   // Called once before the world and its services go away.
   virtual void Shutdown() {}
 };

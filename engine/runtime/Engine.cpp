@@ -98,7 +98,7 @@ int Engine::Run() {
     last = frameStart;
     Step(dt);
     int fps = world_.targetFrameRate();
-    if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1'000'000 / fps));
+    if (fps > 0) platform_->WaitUntil(frameStart + std::chrono::microseconds(1'000'000 / fps));
   }
   return 0;
 }

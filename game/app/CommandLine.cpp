@@ -35,7 +35,7 @@ std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LE
 std::string CommandLine::Usage() {
   return "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
          "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
-         "             [--menu levels|options]\n"
+         "             [--fps N] [--menu levels|options]\n"
          "  --headless         play a level without a window, on the deterministic headless backend\n"
          "  --frames N         run N frames in the window, then quit with status 0\n"
          "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
@@ -44,9 +44,14 @@ std::string CommandLine::Usage() {
          "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
          "                     (one a line, in song order; a regular file of at most " +
          std::to_string(TapsFile::kMaxBytes >> 20) + " MiB)\n"
+"  --fps N            headless: N updates per second (" + std::to_string(CommandLinePlayOptions::kMinFps) + " to " +
+         std::to_string(CommandLinePlayOptions::kMaxFps) + ", default " + std::to_string(CommandLinePlayOptions::kDefaultFps) +
+         "); each tap is judged at its own moment\n"
          "  --menu M           open the home screen's level list (levels) or options (options)\n"
          "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
-         "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>.\n"
+         "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>\n"
+         "taps=<n> mean_ms=<m> sd_ms=<s> (the landed taps' offsets from their ideal moments, late\n"
+         "positive); the window writes the same line to its log at the end of every attempt.\n"
          "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n"
          "Exit status: 0 won (or ran to its end), 3 failed, 1 error, 2 usage error (a wrong command\n"
          "line: nothing is played or saved).\n";
@@ -75,7 +80,8 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
     const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--level" || arg == "--string" ||
-                            arg == "--bpm" || arg == "--menu" || arg == "--taps";
+                            arg == "--bpm" || arg == "--menu" || arg == "--taps" ||
+                            arg == "--fps";
     if (takesValue && i + 1 >= arguments.size()) return Refuse(arg + " needs a value after it (see --help)");
     if (arg == "--headless") {
       options_.headless = true;
@@ -101,6 +107,14 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
       if (!bpm || *bpm < 1 || *bpm > 1000)
         return Refuse("--bpm takes a tempo from 1 to 1000 beats per minute, not '" + arguments[i] + "'");
       play.bpm = static_cast<int>(*bpm);
+    } else if (arg == "--fps") {
+      auto fps = WholeNumber(arguments[++i]);
+      if (!fps || *fps < CommandLinePlayOptions::kMinFps || *fps > CommandLinePlayOptions::kMaxFps)
+        return Refuse("--fps takes a whole number of updates per second from " +
+                      std::to_string(CommandLinePlayOptions::kMinFps) + " to " +
+                      std::to_string(CommandLinePlayOptions::kMaxFps) + ", not '" + arguments[i] + "'");
+      play.fps = static_cast<int>(*fps);
+      options_.fpsGiven = true;
     } else if (arg == "--menu") {
       options_.menu = arguments[++i];
       if (options_.menu != "levels" && options_.menu != "options")
@@ -133,6 +147,8 @@ bool CommandLine::Check() {
     return Refuse("headless play needs a tapper: --autoplay or --taps FILE");
   if (!o.menu.empty() && (o.headless || o.playsALevel()))
     return Refuse("--menu opens a part of the home screen in the window (no --headless, no --level)");
+  if (o.fpsGiven && !o.headless)
+    return Refuse("--fps sets the update rate of headless play (add --headless); the window keeps its own pace");
   if (o.headless && !o.screenshot.empty())
     return Refuse("--screenshot needs the window; the headless backend draws nothing");
   if (o.headless && !o.playsALevel())

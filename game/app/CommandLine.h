@@ -17,6 +17,7 @@ struct CommandLineOptions {
   std::string screenshot;
   CommandLinePlayOptions play;
   bool tapsGiven = false;
+  bool fpsGiven = false;
   std::string menu;  // "levels" or "options": opened on the home screen at start
   bool playsALevel() const { return play.level || play.levelString; }
 };

@@ -14,6 +14,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
+#include "game/base/AttemptResult.h"
 #include "game/base/GameWorld.h"
 #include "game/base/UserData.h"
 #include "game/level/LevelStringCheck.h"
@@ -67,12 +68,6 @@ bool WriteStringLevel(const CommandLinePlayOptions& options, const fs::path& res
          engine::Files::WriteAllText(streaming / "bgm" / "command_line.mp3", "", error);
 }
 
-std::string Seconds(float value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  return buffer;
-}
-
 }  // namespace
 
 std::optional<std::string> FindLevelNumberError(int level) {
@@ -82,6 +77,9 @@ std::optional<std::string> FindLevelNumberError(int level) {
 }
 
 std::optional<std::string> FindUsageError(const CommandLinePlayOptions& options) {
+  if (options.fps < CommandLinePlayOptions::kMinFps || options.fps > CommandLinePlayOptions::kMaxFps)
+    return "--fps takes a whole number of updates per second from " + std::to_string(CommandLinePlayOptions::kMinFps) +
+           " to " + std::to_string(CommandLinePlayOptions::kMaxFps) + ", not " + std::to_string(options.fps);
   if (options.level && options.levelString) return "give either --level or --string, not both";
   if (!options.levelString) return FindLevelNumberError(options.level.value_or(0));
   if (options.bpm <= 0) return "--string needs --bpm B, a tempo of at least 1 beat per minute";
@@ -102,9 +100,17 @@ double LongestPlaySeconds(int tiles, float crotchetSeconds) {
 }
 
 int RunCommandLinePlay(const CommandLinePlayOptions& options) {
+  const HeadlessPlayOutcome outcome = PlayHeadless(options);
+  if (outcome.result) std::printf("%s\n", outcome.result->Line().c_str());
+  return outcome.status;
+}
+
+HeadlessPlayOutcome PlayHeadless(const CommandLinePlayOptions& options) {
+  HeadlessPlayOutcome outcome;
   if (auto usage = FindUsageError(options)) {
     std::fprintf(stderr, "pivot: %s\n", usage->c_str());
-    return kExitUsageError;
+    outcome.status = kExitUsageError;
+    return outcome;
   }
   ScratchFolder scratch;
   engine::EngineOptions engineOptions;
@@ -120,7 +126,7 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
     std::string error;
     if (!WriteStringLevel(options, engineOptions.paths.resourcesDir, engineOptions.paths.streamingAssetsDir, &error)) {
       std::fprintf(stderr, "pivot: cannot prepare the level: %s\n", error.c_str());
-      return kExitError;
+      return outcome;
     }
     level = 0;
   }
@@ -139,7 +145,7 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
   RegisterMainGameScene(engine.world(), PlaceholderMainGameContent(), sceneOptions);
   engine.world().LoadScene(Game::kSceneName);
 
-  const float dt = 1.f / 60.f;
+  const float dt = 1.f / static_cast<float>(options.fps);
   // Setting the level up (loading its song) takes a few frames; then the level itself may take
   // as long as its length allows.
   constexpr std::int64_t kSetupFrames = 600;
@@ -153,7 +159,7 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
     if (!game) continue;
     if (game->cannotPlay()) {
       std::fprintf(stderr, "pivot: level %d cannot be played (see the log above)\n", level);
-      return kExitError;
+      return outcome;
     }
     auto state = game->StateManager()->CurrentStateId();
     if (!playing && state == StateId(Game::State::Play)) {
@@ -167,9 +173,15 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
     const bool won = state == StateId(Game::State::Won);
     const bool failed = state == StateId(Game::State::Failed);
     if (!won && !failed) continue;
-    std::printf("result=%s tiles=%d/%d time=%s\n", won ? "won" : "failed", game->CurrentSeqID() + 1,
-                game->World()->Count(), Seconds(game->m_conductor->Position()).c_str());
-    return won ? kExitWon : kExitFailed;
+    AttemptResult result = game->attemptResult;
+    result.won = won;
+    result.tilesReached = game->CurrentSeqID() + 1;
+    result.tilesTotal = game->World()->Count();
+    result.songTime = game->m_conductor->Position();  // at the end of the frame that ended it
+    result.offsets = game->tapOffsets;
+    outcome.result = result;
+    outcome.status = won ? kExitWon : kExitFailed;
+    return outcome;
   }
   if (!playing) {
     std::fprintf(stderr, "pivot: level %d did not start within %lld frames of setting up (see the log above)\n",
@@ -180,7 +192,7 @@ int RunCommandLinePlay(const CommandLinePlayOptions& options) {
                  "the game stopped judging it (see the log above)\n",
                  level, longestSeconds);
   }
-  return kExitError;
+  return outcome;
 }
 
 }  // namespace pivot

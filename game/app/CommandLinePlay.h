@@ -1,9 +1,11 @@
 #pragma once
 // Plays one level without a window or an audio device, as fast as the machine allows, for tests,
 // tools and people checking a level: the real play scene on the headless backend, tapped by the
-// AutoPlayer (at the ideal moments, or at given song positions). It prints one last line
+// AutoPlayer (at the ideal moments, or at given song positions), `fps` updates per song second
+// (every tap is judged at its own moment whatever the rate). It prints one last line
 //   result=<won|failed> tiles=<reached>/<total> time=<song position at the end, seconds>
-// and returns one of the exit statuses below (the message on standard error).
+//          taps=<landed taps> mean_ms=<their mean offset> sd_ms=<their spread>
+// (on one line, see AttemptResult) and returns one of the exit statuses below (the message on standard error).
 //
 // A level of any length plays to its end: the miss rule ends every attempt, and the run only
 // gives up (an error) when a level has gone on well past the longest it could last.
@@ -15,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "game/base/AttemptResult.h"
 
 namespace pivot {
 
@@ -35,6 +39,11 @@ struct CommandLinePlayOptions {
   // Tap at the ideal moments, or at these song positions.
   bool autoplay = false;
   std::vector<float> tapTimes;
+  // Updates per second of DSP time.
+  int fps = kDefaultFps;
+  static constexpr int kDefaultFps = 60;
+  static constexpr int kMinFps = 10;
+  static constexpr int kMaxFps = 1000;
   // The packaged resources and streaming assets; empty: the usual places.
   std::filesystem::path resourcesDir;
   std::filesystem::path streamingAssetsDir;
@@ -52,6 +61,16 @@ std::optional<std::string> FindLevelNumberError(int level);
 // count-in and that much per tile. A margin covers the last turns.
 double LongestPlaySeconds(int tiles, float crotchetSeconds);
 
+// How a headless play ended: the exit status, and the attempt's result when it was played to
+// its end (won or failed).
+struct HeadlessPlayOutcome {
+  int status = kExitError;
+  std::optional<AttemptResult> result;
+};
+
+// Plays the level; messages go to standard error, nothing to standard output.
+HeadlessPlayOutcome PlayHeadless(const CommandLinePlayOptions& options);
+// Plays the level and prints its result line.
 int RunCommandLinePlay(const CommandLinePlayOptions& options);
 
 }  // namespace pivot

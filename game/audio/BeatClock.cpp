@@ -27,8 +27,8 @@ void BeatClock::CountBar() {
   barCount += 1;
 }
 
-void BeatClock::RecordHit(float sweptHalfTurns, float speed) {
-  ActualLastHit = songPosition;
+void BeatClock::RecordHitAt(float pressPosition, float sweptHalfTurns, float speed) {
+  ActualLastHit = pressPosition;
   lastHitPosition += crotchet * sweptHalfTurns / speed;
 }
 

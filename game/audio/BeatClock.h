@@ -40,6 +40,10 @@ struct BeatClock {
     const float elapsed = static_cast<float>(dspNow - dspMusicTime);
     return multiplier * elapsed - calibrationTime - offset;
   }
+  // The DSP reading at which the song position is `position`: the inverse of PositionAt, in double.
+  double DspAt(float position, float multiplier) const {
+    return dspMusicTime + (static_cast<double>(position) + calibrationTime + offset) / multiplier;
+  }
   // Moves the song position to the DSP reading `dspNow`; deltasongpos is how far it moved.
   void MoveTo(double dspNow, float multiplier);
 
@@ -57,7 +61,10 @@ struct BeatClock {
   // from its start at game speed `speed`: ActualLastHit takes the position, and lastHitPosition
   // moves on to the moment the sweep reached the landing angle exactly, so an early or late tap
   // does not shift the rhythm that follows.
-  void RecordHit(float sweptHalfTurns, float speed);
+  void RecordHit(float sweptHalfTurns, float speed) { RecordHitAt(songPosition, sweptHalfTurns, speed); }
+  // The same for a switch judged at song position `pressPosition` (the moment the tap was
+  // pressed): ActualLastHit takes that position.
+  void RecordHitAt(float pressPosition, float sweptHalfTurns, float speed);
 };
 
 }  // namespace pivot

@@ -70,6 +70,14 @@ double Conductor::CurrentDspTime() const {
   return output ? output->dspTime() : 0.0;
 }
 
+float Conductor::PositionAtDsp(double dsp) const {
+  return clock_.PositionAt(dsp, clipData ? clipData->multiplier : 1.f);
+}
+
+double Conductor::DspAtPosition(float position) const {
+  return clock_.DspAt(position, clipData ? clipData->multiplier : 1.f);
+}
+
 void Conductor::StartMusic() {
   clock_.dspMusicTime = CurrentDspTime();
   StartRoutine(Countdown());

@@ -61,6 +61,10 @@ class Conductor : public engine::Component {
   // `speed`: the latest hit is taken at the song position and the sweep reference moves on to
   // the ideal moment of the beat. The dots' only write to the clock.
   void RecordHit(float sweptHalfTurns, float speed) { clock_.RecordHit(sweptHalfTurns, speed); }
+  // The same for a switch judged at the song position the tap was pressed at.
+  void RecordHitAt(float pressPosition, float sweptHalfTurns, float speed) {
+    clock_.RecordHitAt(pressPosition, sweptHalfTurns, speed);
+  }
   // Stops or restarts the clock alone, leaving the music as it is (the pause dialog stops the
   // music through the application pause).
   void SetRunning(bool running) { isPlaying = running; }
@@ -93,6 +97,9 @@ class Conductor : public engine::Component {
   int BeatCount() const { return clock_.beatCount; }
   int BarCount() const { return clock_.barCount; }
   float LastHitPosition() const { return clock_.lastHitPosition; }
+  // The song position at a DSP clock reading (a tap's press moment), and back.
+  float PositionAtDsp(double dsp) const;
+  double DspAtPosition(float position) const;
   float ActualLastHit() const { return clock_.ActualLastHit; }
   // The whole of the clock's arithmetic state, for the few readers that need more than the above.
   const BeatClock& Clock() const { return clock_; }

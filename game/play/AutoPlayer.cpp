@@ -26,10 +26,38 @@ void AutoPlayer::Update() {
   // Given taps are pressed at their own song time as soon as the song clock runs, so that one
   // made during the count-in reaches the play state then and is ignored there, as a player's
   // early tap is; the ideal taps start with the fourth beat, when taps begin to count.
-  const bool tap = tapTimes.empty() ? game->CountDowned() && IdealMomentHasCome()
-                                    : SongClockRuns() && NextTapTimeHasCome();
-  if (!tap) return;
-  input.KeyDown(kTapKey);
+  if (tapTimes.empty()) {
+    if (!game->CountDowned()) return;
+    if (auto due = IdealTapDue()) Press(input, WithinTheMissRule(game->m_conductor->DspAtPosition(*due)));
+    return;
+  }
+  if (!SongClockRuns()) return;
+  for (float position : GivenTapsDue()) Press(input, game->m_conductor->DspAtPosition(position));
+}
+
+double AutoPlayer::WithinTheMissRule(double dsp) const {
+  // A whole turn at the slowest speed lasts exactly as long as the miss rule allows, so its ideal
+  // moment ties with the rule's limit; rounding must not put the tap past it.
+  const Conductor& clock = *game->m_conductor;
+  const float limit = (2.f * clock.Crotchet()) / game->speed;
+  if (game->CurrentSeqID() < 1) return dsp;  // no switch has landed: the rule measures from none
+  for (int step = 0; step < 64 && clock.PositionAtDsp(dsp) - clock.ActualLastHit() > limit; ++step) dsp -= 1e-6;
+  return dsp;
+}
+
+float AutoPlayer::LatestAllowedPosition(float ideal) const {
+  const Conductor& clock = *game->m_conductor;
+  const float limit = (2.f * clock.Crotchet()) / game->speed;
+  if (game->CurrentSeqID() < 1 || !(ideal - clock.ActualLastHit() > limit)) return ideal;
+  float latest = clock.ActualLastHit() + limit;
+  while (latest - clock.ActualLastHit() > limit) latest = std::nextafter(latest, -1e30f);
+  return latest;
+}
+
+void AutoPlayer::Press(engine::Input& input, double dsp) {
+  // A second press in one frame is a new press: the key goes up in between.
+  if (keyDown_) input.KeyUp(kTapKey);
+  input.KeyDown(kTapKey, dsp);
   keyDown_ = true;
   ++taps_;
 }
@@ -40,25 +68,28 @@ bool AutoPlayer::SongClockRuns() const {
   return states && states->CurrentStateId() == StateId(Game::State::Play);
 }
 
-bool AutoPlayer::NextTapTimeHasCome() {
-  auto clock = game->m_conductor;
-  if (!clock || nextTap_ >= tapTimes.size()) return false;
+float AutoPlayer::FramePosition() const {
   auto* output = world().FindService<engine::AudioOutput>();
   const double dsp = output ? output->dspTime() : 0.0;
-  const float position = clock->Clock().PositionAt(dsp, clock->SongData()->multiplier);
-  if (position < tapTimes[nextTap_]) return false;
-  ++nextTap_;
-  return true;
+  return game->m_conductor->PositionAtDsp(dsp);
 }
 
-bool AutoPlayer::IdealMomentHasCome() const {
+std::vector<float> AutoPlayer::GivenTapsDue() {
+  std::vector<float> due;
+  if (!game->m_conductor) return due;
+  const float now = FramePosition();
+  while (nextTap_ < tapTimes.size() && now >= tapTimes[nextTap_]) due.push_back(tapTimes[nextTap_++]);
+  return due;
+}
+
+std::optional<float> AutoPlayer::IdealTapDue() {
   auto pivot = game->ChoosenDot();
   auto clock = game->m_conductor;
-  if (!pivot || !pivot->ischosen || !clock || !game->World()) return false;
+  if (!pivot || !pivot->ischosen || !clock || !game->World() || !(clock->Crotchet() > 0)) return std::nullopt;
   const int next = game->CurrentSeqID() + 1;
-  if (next >= game->World()->Count() || next == lastTappedSeq_) return false;
+  if (next >= game->World()->Count() || next == lastTappedSeq_) return std::nullopt;
   auto* tile = dynamic_cast<FloorObject*>(game->World()->GetObject(next).get());
-  if (!tile) return false;
+  if (!tile) return std::nullopt;
   // Where the next tile lies from the pivot, as a sweep angle (0 up, clockwise).
   engine::Vec3 d = tile->node().position() - pivot->node().position();
   float direction = std::atan2(d.x, d.y);
@@ -69,21 +100,19 @@ bool AutoPlayer::IdealMomentHasCome() const {
   if (ahead < 0) ahead += kTwoPi;
   if (ahead < 1e-3f) ahead += kTwoPi;
   float target = base + ahead;
-  // This frame's angle, as the pivot will compute it later in the frame.
-  auto* output = world().FindService<engine::AudioOutput>();
-  const double dsp = output ? output->dspTime() : 0.0;
-  const float position = clock->Clock().PositionAt(dsp, clock->SongData()->multiplier);
-  const float angle = base + game->speed * ((position - clock->LastHitPosition()) / clock->Crotchet() * DotObject::PI);
+  const float now = FramePosition();
+  const float angle = pivot->AngleAt(now);
   // Before the first switch the sweep may already be past the first ideal moment (taps count only
   // from the fourth beat): aim at the next turn that brings the dot round to the tile.
   const float lateness = angle - DotObject::HalfPI * 0.5f - target;
   if (lateness > 0) target += kTwoPi * std::ceil(lateness / kTwoPi);
-  // Tap in the frame closest to the ideal moment: when this frame is at most half a frame's sweep
-  // before it.
-  const float perFrame = game->speed * (clock->SongData()->multiplier * world().deltaTime() / clock->Crotchet() * DotObject::PI);
-  if (angle + perFrame * 0.5f < target) return false;
-  const_cast<AutoPlayer*>(this)->lastTappedSeq_ = next;
-  return true;
+  // The moment the sweep reaches the target: the tap is pressed at the first frame at or after it,
+  // stamped with that moment.
+  const float ideal = LatestAllowedPosition(
+      clock->LastHitPosition() + (target - base) / (game->speed * DotObject::PI) * clock->Crotchet());
+  if (now < ideal) return std::nullopt;
+  lastTappedSeq_ = next;
+  return ideal;
 }
 
 }  // namespace pivot

@@ -4,12 +4,15 @@
 // moving dot exactly on the next tile), or at given song positions: each of those is pressed in
 // the first frame at or after its position once the song clock runs, count-in included, so a
 // recorded play replays as it was played (a tap before taps count is ignored by the play state).
+// Every press carries its own moment on the DSP clock (the ideal moment, or the given position),
+// so the game judges it there exactly, whatever the frame rate: the frame only delivers it.
 //
 // It must update before the play state does (create it before the Game root), so that the tap
-// it presses in a frame is seen by that frame's play-state update. It predicts the sweep angle
-// of the current frame from the music clock, as the pivot will compute it later in the frame.
+// it presses in a frame is seen by that frame's play-state update. It predicts the sweep from the
+// music clock, as the pivot computes it.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -35,8 +38,17 @@ class AutoPlayer : public engine::Component {
 
  private:
   bool SongClockRuns() const;
-  bool IdealMomentHasCome() const;
-  bool NextTapTimeHasCome();
+  // The song position of the tap due now for the next tile (its ideal moment), if one is due.
+  std::optional<float> IdealTapDue();
+  // The given taps whose positions have come, in order.
+  std::vector<float> GivenTapsDue();
+  float FramePosition() const;
+  // Presses the key, stamped with DSP time `dsp`.
+  void Press(engine::Input& input, double dsp);
+  // The latest DSP time at or before `dsp` that the miss rule still allows for the next tap.
+  double WithinTheMissRule(double dsp) const;
+  // The ideal song position, or the miss rule's limit when rounding put the ideal past it.
+  float LatestAllowedPosition(float ideal) const;
 
   bool keyDown_ = false;
   size_t nextTap_ = 0;

@@ -114,6 +114,21 @@ void DotObject::SwitchChosen() {
   m_switchChoosen = true;
   m_switched = false;
   m_hitObject = nullptr;
+  m_pressPosition.reset();
+  m_laterPresses.clear();
+}
+
+void DotObject::SwitchChosenAt(const std::vector<float>& pressPositions) {
+  if (pressPositions.empty()) return;
+  SwitchChosen();
+  m_pressPosition = pressPositions.front();
+  m_laterPresses.assign(pressPositions.begin() + 1, pressPositions.end());
+}
+
+float DotObject::AngleAt(float position) const {
+  if (!m_gameRef || !conductor || !(conductor->Crotchet() > 0)) return angle;
+  return snappedlastangle +
+         m_gameRef->speed * ((position - conductor->LastHitPosition()) / conductor->Crotchet() * PI);
 }
 
 // --- per-frame update -----------------------------------------------------------------------
@@ -124,20 +139,27 @@ void DotObject::Update() {
     return;
   }
   UpdateMovement();  // runs the check: nothing has been found yet
+  std::vector<float> later = std::move(m_laterPresses);
+  m_laterPresses.clear();
+  const bool landed = m_hitObject && m_gameRef && conductor && otherDot;
   DoSwitch();
   OnSwitched(m_hitObject.get());
   m_switchChoosen = false;
   m_switched = false;
   m_hitObject = nullptr;
+  m_pressPosition.reset();
+  // The frame's further taps belong to the new pivot, each at its own moment.
+  if (landed && !later.empty() && otherDot && !(m_gameRef && m_gameRef->failed)) otherDot->SwitchChosenAt(later);
 }
 
 void DotObject::UpdateMovement() {
   if (m_isReplay) return;
   // A clock that has not loaded its song has no crotchet yet; the sweep waits for it.
   if (ischosen && m_gameRef && conductor && conductor->Crotchet() > 0) {
-    angle = snappedlastangle +
-            m_gameRef->speed * ((conductor->Position() - conductor->LastHitPosition()) / conductor->Crotchet() * PI);
+    angle = AngleAt(conductor->Position());
     SetOthersToAngle();
+    // The switch is judged where the moving dot was when the tap was pressed.
+    if (m_switchChoosen && !m_switched && m_pressPosition) angle = AngleAt(*m_pressPosition);
   }
   if (m_gameRef && m_gameRef->failed && radius > 0) radius = radius - kShrinkPerUpdate;
   if (radius < 0 && !flashed) {
@@ -240,7 +262,10 @@ void DotObject::DoSwitch() {
   // The clock takes the hit and measures the new sweep from the moment the old one reached the
   // snapped angle exactly, so an early or late tap does not shift the rhythm; the speed still in
   // force sets that moment.
-  conductor->RecordHit((snappednextangle - snappedlastangle) / PI, game.speed);
+  const float pressPosition = m_pressPosition.value_or(conductor->Position());
+  conductor->RecordHitAt(pressPosition, (snappednextangle - snappedlastangle) / PI, game.speed);
+  // The new reference is the ideal moment of this tile: the tap's offset from it, late positive.
+  game.tapOffsets.Add(pressPosition, conductor->LastHitPosition());
   if (tile.isportal) {
     game.won = true;
     game.leveltogoto = tile.levelnumber;

@@ -7,6 +7,12 @@
 // ideal moment of the beat, and the tile's speed and camera turn take effect. Not found: the dot
 // raises onDamage and the play state ends the attempt.
 //
+// A tap carries the song position at which it was pressed: the check rounds the sweep as it stood
+// then (where the moving dot was when the player pressed), not as it stands at the update that
+// handles it, and the landed tap's offset from the ideal moment goes to the game root's
+// tapOffsets. Taps of one frame after the first wait their turn: each is judged by the pivot of
+// its moment, at its own position.
+//
 // Angles are radians in single precision, 0 straight up, growing clockwise; they are never
 // reduced to one turn. The dot also records where the pivot placed it (the last 120 positions)
 // so that a failed attempt can be replayed slowly.
@@ -14,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -69,6 +77,8 @@ class DotObject : public GameEntity {
   bool m_isReplay = false;             // a replay runs; movement is suspended
   bool m_switchChoosen = false;        // a switch waits for this dot's next update
   bool m_switched = false;             // this update's check found the next tile
+  std::optional<float> m_pressPosition;  // the song position of the awaited switch's tap
+  std::vector<float> m_laterPresses;     // further taps of the same frame, in order
   engine::Ref<FloorObject> m_hitObject;  // the tile the check found
   bool ischosen = false;               // this dot is the pivot
   float angle = 0;                     // sweep angle of the moving dot round this dot
@@ -84,8 +94,15 @@ class DotObject : public GameEntity {
   void Initialize(engine::Ref<Game> game, engine::Ref<DotObject> other, bool isChoosen, bool isOther);
   // The first pivot's sweep starts pointing right.
   void InitFirstAngle() { snappedlastangle = HalfPI; }
-  // Asks for a switch at this dot's next update.
+  // Asks for a switch at this dot's next update, judged at the song position of that update.
   void SwitchChosen();
+  // Asks for switches judged at the song positions the taps were pressed at (in order): the first
+  // at this dot's next update; the others go on to the pivot after each landed switch.
+  void SwitchChosenAt(const std::vector<float>& pressPositions);
+  // The press position of the switch this dot waits for, if it waits for one that has one.
+  std::optional<float> PendingPressPosition() const { return m_switchChoosen ? m_pressPosition : std::nullopt; }
+  // The sweep angle of the moving dot at song position `position` (the pivot's reference as it is).
+  float AngleAt(float position) const;
 
   // The angle rounded to the nearest quarter turn; a quotient exactly halfway goes to even.
   static float SnapAngle(float angle);

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "game/base/AttemptResult.h"
+#include "game/base/TapOffsets.h"
 #include "game/level/GameData.h"
 
 namespace pivot {
@@ -51,6 +53,10 @@ class Game : public engine::Component {
   bool won = false;
   float speed = 1.0f;
   int leveltogoto = -1;
+  // The landed taps' offsets from their ideal moments, and how the attempt ended once it has.
+  TapOffsets tapOffsets;
+  bool attemptEnded = false;
+  AttemptResult attemptResult;
 
   // --- operations ---------------------------------------------------------------------------
   // Prepares the attempt once both dots exist: dots, clock, music switch, analytics, interface,

@@ -1,9 +1,12 @@
 #include "game/play/GameStatePlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/runtime/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/Conductor.h"
@@ -90,18 +93,47 @@ void GameStatePlay::Update() {
   Game& game = *gameEntity;
   if (game.failed) return;
   if (game.won) {
+    ReportResult(true);
     game.StateManager()->ChangeState(Game::State::Won);
     return;
   }
   if (m_conductor->BeatCount() > 3) game.SetCountDowned(true);
   game.isalive = game.CountDowned() && game.Responsive();
-  if (Utils::PlayerTapped() && game.CountDowned() && game.isalive) {
-    if (auto pivot = game.ChoosenDot()) pivot->SwitchChosen();
-  }
+  auto pivot = game.ChoosenDot();
+  if (Utils::PlayerTapped() && game.CountDowned() && game.isalive && pivot) pivot->SwitchChosenAt(TapPositions());
   if (game.isalive && m_conductor->BeatCount() > 5) {
-    const float sinceLastHit = m_conductor->Position() - m_conductor->ActualLastHit();
+    // A tap that waits to be judged decides the attempt at its own moment; the miss rule looks
+    // no later than that.
+    std::optional<float> pending = pivot ? pivot->PendingPressPosition() : std::nullopt;
+    const float judgedAt = pending ? std::min(*pending, m_conductor->Position()) : m_conductor->Position();
+    const float sinceLastHit = judgedAt - m_conductor->ActualLastHit();
     if (sinceLastHit > (2.f * m_conductor->Crotchet()) / game.speed) OnMissed(game.ChoosenDot().get());
   }
+}
+
+std::vector<float> GameStatePlay::TapPositions() const {
+  std::vector<float> positions;
+  engine::Engine* running = engine::Engine::TryCurrent();
+  if (running) {
+    for (const std::optional<double>& moment : running->input().TapMoments())
+      positions.push_back(moment ? m_conductor->PositionAtDsp(*moment) : m_conductor->Position());
+  }
+  // A tap the rule counts but that no press carries (none should): judged at the frame's position.
+  if (positions.empty()) positions.push_back(m_conductor->Position());
+  return positions;
+}
+
+void GameStatePlay::ReportResult(bool won) {
+  Game& game = *gameEntity;
+  if (game.attemptEnded) return;
+  game.attemptEnded = true;
+  AttemptResult& result = game.attemptResult;
+  result.won = won;
+  result.tilesReached = game.CurrentSeqID() + 1;
+  result.tilesTotal = game.World() ? game.World()->Count() : 0;
+  result.songTime = m_conductor ? m_conductor->Position() : 0.f;
+  result.offsets = game.tapOffsets;
+  engine::Log::Info(result.Line());
 }
 
 void GameStatePlay::OnConductorReady(Conductor*) {
@@ -188,6 +220,7 @@ void GameStatePlay::GameOver(bool disable) {
   Game& game = *gameEntity;
   if (game.failed || !game.isalive) return;
   game.failed = true;
+  ReportResult(game.won);
   game.SetResponsive(!disable);
   game.StopMusic();
   if (game.Dot()) game.Dot()->SetEnabled(false);

@@ -3,6 +3,11 @@
 // count-in has passed, the miss rule ends the attempt when the moving dot has gone too long
 // without a successful switch, and the dots' and the clock's events move the camera, keep the
 // progress, light the reached tiles, play tile sounds and end the attempt (Failed or Won).
+// A tap is handed to the pivot with the song position it was pressed at, and the miss rule looks
+// at that moment too while a tap waits to be judged. As the attempt ends, its result line (see
+// AttemptResult) is kept on the game root and written to the log.
+
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "game/play/GameStateBase.h"
@@ -35,6 +40,9 @@ class GameStatePlay : public GameStateBase {
   void CameraFollow();
   void EndAttempt();
   void RelightReachedTiles();
+  // The song positions of this frame's taps, in the order pressed (a tap without a moment: now).
+  std::vector<float> TapPositions() const;
+  void ReportResult(bool won);
 
   engine::Ref<Conductor> m_conductor;
   LitTileIndex m_litTiles;  // the run of lit tiles, to find those on screen

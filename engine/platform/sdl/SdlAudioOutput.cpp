@@ -135,6 +135,15 @@ double SdlAudioOutput::dspTime() const {
   return dsp_.Read(now);
 }
 
+double SdlAudioOutput::DspTimeAt(std::int64_t nanos) const {
+  std::lock_guard lock(clockMutex_);
+  if (device_) return dsp_.Read(nanos);
+  // The silent clock counts whole samples from its anchor as Advance does, here unrounded.
+  if (paused_) return static_cast<double>(dsp_.samples()) / sampleRate_;
+  const double sinceAnchor = static_cast<double>(std::max<std::int64_t>(0, nanos - anchorNanos_)) * 1e-9;
+  return static_cast<double>(anchorSamples_) / sampleRate_ + sinceAnchor;
+}
+
 void SdlAudioOutput::SetPaused(bool paused) {
   if (paused == paused_) return;
   if (!device_) {

@@ -49,6 +49,14 @@ class SdlAudioOutput final : public AudioOutput {
   std::int64_t samplesPlayed() const override;
   double dspTime() const override;
 
+  // The DSP time at monotonic time `nanos` (on the MonotonicClock): what dspTime() reads then, but
+  // unquantised for the silent output (which otherwise moves in whole samples at each Advance).
+  // For a device it interpolates as dspTime() does, so `nanos` should be now or just before; the
+  // window stamps its presses with it as it reads them.
+  double DspTimeAt(std::int64_t nanos) const;
+  // DspTimeAt now.
+  double DspTimeNow() const { return DspTimeAt(clock_()); }
+
   bool hasDevice() const { return device_ != 0; }
   // Seconds of one device buffer: the latency the configuration adds.
   double bufferSeconds() const { return static_cast<double>(bufferFrames_) / sampleRate_; }

@@ -22,7 +22,8 @@ void SdlEventTranslator::CloseGamepads() {
 
 int SdlEventTranslator::FingerId(SDL_FingerID id) { return static_cast<int>(static_cast<std::uint64_t>(id) & 0x7fffffffu); }
 
-void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions) {
+void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions,
+                                std::optional<double> pressedAt) {
   switch (event.type) {
     case SDL_QUIT:
       events.quitRequested = true;
@@ -37,7 +38,7 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
       } else if (event.key.keysym.sym == SDLK_F12) {
         actions.screenshot = true;
       } else {
-        input.KeyDown(event.key.keysym.sym);
+        input.KeyDown(event.key.keysym.sym, pressedAt);
       }
       break;
     case SDL_KEYUP:
@@ -49,7 +50,7 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
       const Vec2 position = letterbox_.WindowToScreen({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
       const int button = event.button.button - 1;  // SDL counts from 1 (left), Input from 0
       if (event.type == SDL_MOUSEBUTTONDOWN) {
-        input.MouseButtonDown(button, position);
+        input.MouseButtonDown(button, position, pressedAt);
       } else {
         input.MouseButtonUp(button, position);
       }
@@ -60,7 +61,8 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
       input.MouseMoved(letterbox_.WindowToScreen({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
       break;
     case SDL_FINGERDOWN:
-      input.TouchBegan(FingerId(event.tfinger.fingerId), letterbox_.NormalisedToScreen({event.tfinger.x, event.tfinger.y}));
+      input.TouchBegan(FingerId(event.tfinger.fingerId), letterbox_.NormalisedToScreen({event.tfinger.x, event.tfinger.y}),
+                       pressedAt);
       break;
     case SDL_FINGERMOTION:
       input.TouchMoved(FingerId(event.tfinger.fingerId), letterbox_.NormalisedToScreen({event.tfinger.x, event.tfinger.y}));
@@ -82,24 +84,25 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      input.GamepadButtonDown();
+      input.GamepadButtonDown(pressedAt);
       break;
     case SDL_CONTROLLERAXISMOTION:
-      HandleTrigger(event.caxis, input);
+      HandleTrigger(event.caxis, input, pressedAt);
       break;
     default:
       break;
   }
 }
 
-void SdlEventTranslator::HandleTrigger(const SDL_ControllerAxisEvent& event, Input& input) {
+void SdlEventTranslator::HandleTrigger(const SDL_ControllerAxisEvent& event, Input& input,
+                                       std::optional<double> pressedAt) {
   unsigned bit = 0;
   if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) bit = 1;
   if (event.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) bit = 2;
   if (bit == 0) return;
   unsigned& pulled = pulledTriggers_[event.which];
   const bool nowPulled = event.value >= kTriggerPressed;
-  if (nowPulled && !(pulled & bit)) input.GamepadButtonDown();
+  if (nowPulled && !(pulled & bit)) input.GamepadButtonDown(pressedAt);
   pulled = nowPulled ? (pulled | bit) : (pulled & ~bit);
 }
 

@@ -13,6 +13,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <unordered_map>
 
 #include "engine/input/Input.h"
@@ -35,8 +36,9 @@ class SdlEventTranslator {
   SdlEventTranslator& operator=(const SdlEventTranslator&) = delete;
 
   void SetLetterbox(const Letterbox& letterbox) { letterbox_ = letterbox; }
-  // Applies one event.
-  void Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions);
+  // Applies one event; a press takes `pressedAt`, the DSP time at which the event was read.
+  void Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions,
+              std::optional<double> pressedAt = std::nullopt);
   // Whether the application counts as paused (no focus, or minimised).
   bool paused() const { return !focused_ || minimised_; }
   // Closes every opened game controller.
@@ -45,7 +47,7 @@ class SdlEventTranslator {
 
  private:
   void HandleWindow(const SDL_WindowEvent& event, PlatformEvents& events, WindowActions& actions);
-  void HandleTrigger(const SDL_ControllerAxisEvent& event, Input& input);
+  void HandleTrigger(const SDL_ControllerAxisEvent& event, Input& input, std::optional<double> pressedAt);
   static int FingerId(SDL_FingerID id);
 
   Letterbox letterbox_;

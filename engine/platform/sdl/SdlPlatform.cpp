@@ -1,10 +1,13 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
+#include <poll.h>
+
 #include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/sdl/SdlDisplayConnection.h"
 #include "engine/platform/sdl/TtfFontRasteriser.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteLoader.h"
@@ -72,8 +75,9 @@ void SdlPlatform::BeginFrame(float, Input& input, PlatformEvents& events) {
   ++frame_;
   translator_.SetLetterbox(window_->letterbox());
   WindowActions actions;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) translator_.Handle(event, input, events, actions);
+  ReadEventsNow();
+  for (const StampedEvent& stamped : pending_) translator_.Handle(stamped.event, input, events, actions, stamped.dspTime);
+  pending_.clear();
   if (actions.toggleFullscreen) window_->ToggleFullscreen();
   if (actions.screenshot) screenshotRequested_ = true;
   if (translator_.paused() != paused_) ApplyPause(translator_.paused(), events);
@@ -96,6 +100,37 @@ void SdlPlatform::Present(World& world) {
     SaveScreenshot(NextScreenshotName());
   }
   window_->Swap();
+}
+
+void SdlPlatform::ReadEventsNow() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    // Stamped as it is read: SDL's own timestamps are whole milliseconds on another clock.
+    const double now = audio_ ? audio_->DspTimeNow() : 0.0;
+    pending_.push_back({event, now});
+  }
+}
+
+int SdlPlatform::DisplayDescriptor() const { return window_ ? DisplayConnectionDescriptor(window_->handle()) : -1; }
+
+void SdlPlatform::WaitUntil(std::chrono::steady_clock::time_point due) {
+  using Clock = std::chrono::steady_clock;
+  if (shutDown_) return Platform::WaitUntil(due);
+  const int descriptor = DisplayDescriptor();
+  // Without a connection to wait on, or with gamepads (whose events do not come through it),
+  // input is read every millisecond.
+  constexpr auto kReadEvery = std::chrono::milliseconds(1);
+  while (true) {
+    ReadEventsNow();
+    const auto now = Clock::now();
+    if (now >= due) return;
+    auto wait = due - now;
+    if (descriptor < 0 || translator_.gamepadCount() > 0) wait = std::min<Clock::duration>(wait, kReadEvery);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    const timespec timeout{static_cast<time_t>(nanos / 1'000'000'000), static_cast<long>(nanos % 1'000'000'000)};
+    pollfd display{descriptor, POLLIN, 0};
+    ppoll(descriptor >= 0 ? &display : nullptr, descriptor >= 0 ? 1 : 0, &timeout, nullptr);
+  }
 }
 
 RgbaImage SdlPlatform::ReadFrame() const { return renderer_ && !shutDown_ ? renderer_->ReadFrame() : RgbaImage{}; }

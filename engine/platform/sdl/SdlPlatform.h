@@ -7,16 +7,25 @@
 // the screenshot folder; a frame limit (quit after N frames with status 0) and a screenshot file
 // written from the last frame at shutdown (the --frames and --screenshot flags); sprites that
 // cannot be decoded replaced by a magenta placeholder with a warning naming the file.
-// Does not: several windows, or pacing frames itself (vsync makes SDL_GL_SwapWindow wait, and
-// Engine::Run paces to the World's target frame rate).
+// Does not: several windows.
+//
+// Input is read between frames as it arrives: until the next frame is due (WaitUntil), the
+// platform waits on the display connection's file descriptor and reads the events the moment
+// they come, stamping each with the DSP time of that moment (SdlAudioOutput::DspTimeAt, on the
+// same clock and interpolation as the music); BeginFrame hands them to Input with their stamps.
+// So a press waits in no queue for the next frame: its stamp is within about a millisecond of its
+// arrival. For the same reason the game window runs without vsync (a vsync-blocked swap would
+// hold input for up to a frame) and Engine::Run paces the frames.
 //
 // Lifetime: Open, then hand it to an Engine (which calls Install, then BeginFrame and Present
 // every frame, then Shutdown before the World goes away).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlAudioOutput.h"
@@ -52,6 +61,7 @@ class SdlPlatform final : public Platform {
   void Install(World& world) override;
   void BeginFrame(float dt, Input& input, PlatformEvents& events) override;
   void Present(World& world) override;
+  void WaitUntil(std::chrono::steady_clock::time_point due) override;
   void Shutdown() override;
 
   std::int64_t frame() const { return frame_; }
@@ -71,7 +81,16 @@ class SdlPlatform final : public Platform {
   SdlPlatform(SdlPlatformOptions options, std::unique_ptr<SdlWindow> window, std::unique_ptr<GlRenderer> renderer);
   void ApplyPause(bool paused, PlatformEvents& events);
   std::filesystem::path NextScreenshotName() const;
+  // Reads every event SDL has now into pending_, each stamped with the DSP time of this moment.
+  void ReadEventsNow();
+  // The display connection's file descriptor, -1 when there is none to wait on (not X11).
+  int DisplayDescriptor() const;
 
+  struct StampedEvent {
+    SDL_Event event;
+    double dspTime;
+  };
+  std::vector<StampedEvent> pending_;  // read between frames, applied at the next BeginFrame
   SdlPlatformOptions options_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> pendingRenderer_;  // until Install hands it to the World

@@ -70,3 +70,27 @@ TEST(Input, PressTakenByTheInterfaceIsNotAGameTap) {
   EXPECT_TRUE(in.anyKeyDown());
   EXPECT_FALSE(in.IsTouchTaken(Input::kMouseFingerId));  // taken marks last one frame
 }
+
+// Every kind of press keeps the moment it was pressed, in the order the presses came; a press
+// the interface took is no tap, a press without a moment has none, and a new frame forgets them.
+TEST(Input, EachPressCarriesItsMomentAndTheInterfacesPressesAreNoTaps) {
+  Input input;
+  input.BeginFrame();
+  input.KeyDown(32, 1.25);
+  input.KeyDown(32, 1.5);  // held: no new press
+  input.MouseButtonDown(0, {10, 10}, 1.3);
+  input.MouseButtonDown(2, {10, 10}, 1.35);
+  input.TouchBegan(4, {20, 20}, 1.4);
+  input.GamepadButtonDown(1.45);
+  input.GamepadButtonDown();
+  input.TakePointerPress(Input::kMouseFingerId);
+
+  ASSERT_EQ(input.presses().size(), 6u);
+  EXPECT_TRUE(input.presses()[1].taken);
+  const std::vector<std::optional<double>> expected = {1.25, 1.35, 1.4, 1.45, std::nullopt};
+  EXPECT_EQ(input.TapMoments(), expected);
+
+  input.BeginFrame();
+  EXPECT_TRUE(input.presses().empty());
+  EXPECT_TRUE(input.TapMoments().empty());
+}

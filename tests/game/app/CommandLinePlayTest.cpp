@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/audio/MusicPlugin.h"
@@ -37,7 +41,86 @@ CommandLinePlayOptions StringLevel(std::string levelString, int bpm) {
   return options;
 }
 
+// A path that wanders at random without touching itself (each step one of the three ways that do
+// not go back, never onto a cell used before), some tiles at half or quarter speed.
+std::string RandomPath(std::uint32_t seed, int tiles) {
+  std::mt19937 random(seed);
+  const std::pair<char, std::pair<int, int>> ways[] = {{'R', {1, 0}}, {'U', {0, 1}}, {'L', {-1, 0}}, {'D', {0, -1}}};
+  std::set<std::pair<int, int>> used = {{0, 0}};
+  std::pair<int, int> at{0, 0};
+  std::string path;
+  while (static_cast<int>(path.size()) < tiles * 2) {
+    std::vector<int> free;
+    for (int w = 0; w < 4; ++w) {
+      // A cell with a used neighbour other than the one it comes from would let a snap find it.
+      const std::pair<int, int> cell{at.first + ways[w].second.first, at.second + ways[w].second.second};
+      int usedNeighbours = 0;
+      for (const auto& [letter, step] : ways) usedNeighbours += used.count({cell.first + step.first, cell.second + step.second});
+      if (!used.count(cell) && usedNeighbours == 1) free.push_back(w);
+    }
+    if (free.empty()) break;
+    const int w = free[random() % free.size()];
+    at = {at.first + ways[w].second.first, at.second + ways[w].second.second};
+    used.insert(at);
+    path += ways[w].first;
+    const std::uint32_t pick = random() % 8;
+    path += pick == 0 ? 'X' : pick == 1 ? 'S' : ' ';
+  }
+  return path;
+}
+
 }  // namespace
+
+// Taps pressed a constant 30 ms after each tile's ideal moment are judged 30 ms late, exactly,
+// whether the game updates 20 or 240 times a second: the frame only delivers a tap, it does not
+// move it. (Judged at the frame instead, the same taps came out up to a whole frame later.)
+TEST(CommandLinePlay, TapsThirtyMsLateAreJudgedThirtyMsLateAtAnyUpdateRate) {
+  const std::string level = RandomPath(15, 40);
+  CommandLinePlayOptions ideal = StringLevel(level, 150);
+  ideal.autoplay = true;
+  const HeadlessPlayOutcome perfect = PlayHeadless(ideal);
+  MusicPlugin::Reset();
+  ASSERT_EQ(perfect.status, kExitWon) << level;
+  ASSERT_TRUE(perfect.result);
+  ASSERT_GT(perfect.result->offsets.count(), 30) << level;
+  EXPECT_NEAR(perfect.result->offsets.MeanMs(), 0, 0.01);
+  EXPECT_NEAR(perfect.result->offsets.SpreadMs(), 0, 0.01);
+
+  CommandLinePlayOptions late = StringLevel(level, 150);
+  for (double moment : perfect.result->offsets.idealMoments()) late.tapTimes.push_back(static_cast<float>(moment + 0.030));
+  std::vector<std::vector<double>> judged;
+  for (int fps : {20, 240}) {
+    late.fps = fps;
+    PlayRun run = Play(late);
+    EXPECT_EQ(run.status, kExitWon) << fps << ": " << run.out << run.err;
+    const std::string taps = "taps=" + std::to_string(late.tapTimes.size()) + " ";
+    EXPECT_NE(run.out.find(taps), std::string::npos) << fps << ": " << run.out;
+    const size_t mean = run.out.find("mean_ms=");
+    ASSERT_NE(mean, std::string::npos) << run.out;
+    EXPECT_NEAR(std::stod(run.out.substr(mean + 8)), 30, 0.5) << fps << ": " << run.out;
+    const HeadlessPlayOutcome outcome = PlayHeadless(late);
+    MusicPlugin::Reset();
+    ASSERT_TRUE(outcome.result);
+    judged.push_back(outcome.result->offsets.seconds());
+  }
+  ASSERT_EQ(judged[0].size(), judged[1].size());
+  for (size_t i = 0; i < judged[0].size(); ++i) EXPECT_NEAR(judged[0][i], judged[1][i], 1e-5) << "tap " << i;
+}
+
+// The result line keeps its first fields where they were and adds the taps' figures after them.
+TEST(CommandLinePlay, TheResultLineEndsWithTheLandedTapsCountMeanAndSpread) {
+  CommandLinePlayOptions options = StringLevel("RRRR", 120);
+  options.tapTimes = {2.0f, 2.52f, 2.98f, 3.5f};
+  PlayRun run = Play(options);
+  EXPECT_EQ(run.status, kExitWon) << run.out << run.err;
+  EXPECT_EQ(run.out.rfind("result=won tiles=5/5 time=", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find(" taps=4 mean_ms=0.00 sd_ms=14.14\n"), std::string::npos) << run.out;
+
+  // No landed tap: zeros.
+  options.tapTimes = {2.2f};
+  run = Play(options);
+  EXPECT_NE(run.out.find(" taps=0 mean_ms=0.00 sd_ms=0.00\n"), std::string::npos) << run.out;
+}
 
 TEST(CommandLinePlay, ALevelOutsideZeroToSixteenIsAUsageErrorAndNothingIsPlayed) {
   for (int level : {17, 1000, -1}) {

@@ -65,6 +65,21 @@ TEST(SdlAudioOutputSilent, PausingStopsTheClockAndVoicesStillEndOnTime) {
   EXPECT_FALSE(output->mixer().IsActive(voice));
 }
 
+// A press read between frames is stamped with the DSP time of its moment, not with the whole
+// samples the silent clock counted at the last frame; a paused clock stamps where it stands.
+TEST(SdlAudioOutputSilent, MapsAMomentBetweenFramesToItsDspTimeUnrounded) {
+  ManualClock clock;
+  auto output = SdlAudioOutput::Silent({}, clock.Function());
+  clock.Advance(50 * kMillisecond);
+  output->Advance();
+  clock.Advance(7 * kMillisecond + 300);  // 7.0003 ms after the frame, before the next one
+  EXPECT_DOUBLE_EQ(output->dspTime(), 0.050);
+  EXPECT_NEAR(output->DspTimeNow(), 0.0570003, 1e-12);
+  output->SetPaused(true);
+  clock.Advance(1000 * kMillisecond);
+  EXPECT_NEAR(output->DspTimeNow(), output->dspTime(), 1e-12);
+}
+
 TEST(SdlAudioOutputCallback, CountsExactlyTheFramesHandedToTheDevice) {
   ManualClock clock;
   auto output = SdlAudioOutput::Silent({48000, 256}, clock.Function());
