@@ -24,6 +24,7 @@
 #include "game/scenes/MainGameScene.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
+#include "tests/support/GlWindowFixture.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
@@ -33,11 +34,6 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kWidth = 540, kHeight = 960;
-
-bool HasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
 
 // The test data's resources, with level 0's level string ending in a modifier without its argument.
 void WriteUnplayableResources(const fs::path& resources) {
@@ -58,22 +54,13 @@ bool IsTextPixel(const std::array<std::uint8_t, 4>& pixel) { return pixel[0] > 1
 class CannotPlayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(HasDisplay()) << "no display; run the test under xvfb-run (the test command does)";
+    ASSERT_TRUE(pivot::testing::HasDisplay()) << "no display; run the test under xvfb-run (the test command does)";
     WriteUnplayableResources(folder_ / "resources");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::SdlPlatformOptions options;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
-    options.window.hidden = true;
-    options.window.vsync = false;
     std::string error;
-    auto platform = engine::SdlPlatform::Open(options, &error);
-    ASSERT_TRUE(platform) << error;
-    platform_ = platform.get();
-    engine::EngineOptions engineOptions;
-    engineOptions.paths = {folder_ / "data", folder_ / "config", folder_ / "resources", folder_ / "streaming"};
-    engineOptions.randomSeed = 1;
-    engine_ = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
+    pivot::testing::HiddenWindow window = pivot::testing::OpenHiddenWindow(kWidth, kHeight, folder_.path(), &error);
+    ASSERT_TRUE(window.engine) << error;
+    platform_ = window.platform;
+    engine_ = std::move(window.engine);
     MusicPlugin::Install(MusicPluginApi::Silent());
     UserData::LoadUserData();
     UserData::GetInstance().SetCurrentLevel(0);

@@ -42,6 +42,31 @@ inline ::testing::AssertionResult Near(Pixel actual, Pixel expected, int toleran
   return ::testing::AssertionSuccess();
 }
 
+// An engine in a hidden window of `width` x `height` pixels, drawn without vsync, with a silent
+// audio device and its data, config, resources and streaming folders inside `folder`. No engine,
+// and `error` says why, when the window cannot be opened.
+struct HiddenWindow {
+  std::unique_ptr<engine::Engine> engine;
+  engine::SdlPlatform* platform = nullptr;
+};
+inline HiddenWindow OpenHiddenWindow(int width, int height, const std::filesystem::path& folder, std::string* error) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::SdlPlatformOptions options;
+  options.window.width = width;
+  options.window.height = height;
+  options.window.hidden = true;
+  options.window.vsync = false;
+  auto platform = engine::SdlPlatform::Open(options, error);
+  if (!platform) return {};
+  HiddenWindow window;
+  window.platform = platform.get();
+  engine::EngineOptions engineOptions;
+  engineOptions.paths = {folder / "data", folder / "config", folder / "resources", folder / "streaming"};
+  engineOptions.randomSeed = 1;
+  window.engine = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
+  return window;
+}
+
 // A 270x480 hidden window: the camera's 10 world units of height are 48 pixels each, and the
 // screen's centre is pixel (135, 240) counted from the top-left of the captured frame.
 class GlWindowFixture : public ::testing::Test {
@@ -54,19 +79,11 @@ class GlWindowFixture : public ::testing::Test {
     if (!HasDisplay()) GTEST_SKIP() << "no display; run under xvfb-run";
     scratch_.emplace(std::string("pivot_sdl_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     folder_ = scratch_->path();
-    engine::SdlPlatformOptions options;
-    options.window.width = 270;
-    options.window.height = 480;
-    options.window.hidden = true;
-    options.window.vsync = false;
     std::string error;
-    auto platform = engine::SdlPlatform::Open(options, &error);
-    ASSERT_TRUE(platform) << error;
-    platform_ = platform.get();
-    engine::EngineOptions engineOptions;
-    engineOptions.paths = {folder_ / "data", folder_ / "config", folder_ / "resources", folder_ / "streaming"};
-    engineOptions.randomSeed = 1;
-    engine_ = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
+    HiddenWindow window = OpenHiddenWindow(270, 480, folder_, &error);
+    ASSERT_TRUE(window.engine) << error;
+    platform_ = window.platform;
+    engine_ = std::move(window.engine);
   }
   void TearDown() override {
     engine_.reset();
