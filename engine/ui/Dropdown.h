@@ -7,7 +7,8 @@
 // The list is drawn by the UiSystem from the options, not built from nodes: one row per option,
 // itemHeight canvas units high (0: the control's own height) and as wide as the control. When
 // the rows would run off the bottom of the screen the list moves up; when they cannot fit at all
-// they shrink to fit the screen, so every option stays reachable without scrolling. In the draw
+// they shrink to fit the screen, so every option stays reachable without scrolling. A row whose
+// text is wider than the list shrinks its text to fit (down to a third of the size). In the draw
 // list the list background is named "<node name>/List" and the rows "<node name>/Item <index>"
 // (a quad and a text each).
 //

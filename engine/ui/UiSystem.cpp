@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextFitter.h"
 
 namespace engine {
 namespace {
@@ -106,7 +107,12 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
         UiText text;
         text.text = dropdown.options()[row];
         text.box = box;
-        text.fontSize = list.fontSize;
+        // A row too long for the list's width shrinks to fit it (down to a third of the size).
+        const float margin = std::min(box.width * 0.1f, list.fontSize);
+        FittedText fitted = TextFitter(measurer).ShrinkToFit(text.text, box.width - margin, list.fontSize,
+                                                             list.fontSize / 3, false);
+        text.lines = std::move(fitted.lines);
+        text.fontSize = fitted.fontSize;
         text.color = WithAlpha(dropdown.itemTextColor(), list.alpha);
         text.nodeName = rowName;
         out.AddText(std::move(text));

@@ -51,7 +51,9 @@ std::string CommandLine::Usage() {
          "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
          "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>\n"
          "taps=<n> mean_ms=<m> sd_ms=<s> (the landed taps' offsets from their ideal moments, late\n"
-         "positive); the window writes the same line to its log at the end of every attempt.\n"
+         "positive) failure=<none|early|late|no_tap> (why a failed attempt failed: a tap before or\n"
+         "after the next tile's ideal moment, or no tap in time; none when won); the window writes\n"
+         "the same line to its log at the end of every attempt.\n"
          "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n"
          "Exit status: 0 won (or ran to its end), 3 failed, 1 error, 2 usage error (a wrong command\n"
          "line: nothing is played or saved).\n";

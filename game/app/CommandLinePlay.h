@@ -5,6 +5,7 @@
 // (every tap is judged at its own moment whatever the rate). It prints one last line
 //   result=<won|failed> tiles=<reached>/<total> time=<song position at the end, seconds>
 //          taps=<landed taps> mean_ms=<their mean offset> sd_ms=<their spread>
+//          failure=<none|early|late|no_tap>
 // (on one line, see AttemptResult) and returns one of the exit statuses below (the message on standard error).
 //
 // A level of any length plays to its end: the miss rule ends every attempt, and the run only

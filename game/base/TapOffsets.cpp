@@ -19,4 +19,11 @@ double TapOffsets::SpreadMs() const {
   return std::sqrt(squares / static_cast<double>(offsets_.size())) * 1000.0;
 }
 
+double TapOffsets::MeanAbsoluteMs() const {
+  if (offsets_.empty()) return 0;
+  double sum = 0;
+  for (double offset : offsets_) sum += std::abs(offset);
+  return sum / static_cast<double>(offsets_.size()) * 1000.0;
+}
+
 }  // namespace pivot

@@ -26,6 +26,9 @@ class TapOffsets {
   double MeanMs() const;
   // The standard deviation of the offsets (of the population) in milliseconds; 0 with fewer than two.
   double SpreadMs() const;
+  // The mean of the offsets' sizes (early and late alike) in milliseconds: how far from the ideal
+  // moments the taps were on the whole; 0 with no taps.
+  double MeanAbsoluteMs() const;
 
  private:
   std::vector<double> offsets_;

@@ -1,5 +1,8 @@
 #include "game/base/UserData.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/io/Prefs.h"
 #include "engine/runtime/Engine.h"
 
@@ -25,6 +28,7 @@ UserData& UserData::LoadFrom(engine::Prefs* store) {
   data.m_currentLevel = prefs.GetInt(KEY_CUR_LEVEL, 0);
   data.m_isSoundOn = prefs.GetInt(KEY_SOUND_ON, 1) > 0;
   data.m_isMusicOn = prefs.GetInt(KEY_MUSIC_ON, 1) > 0;
+  data.ReadBest(prefs);
   return data;
 }
 
@@ -44,6 +48,59 @@ bool UserData::SaveSwitches() {
   engine::Prefs& prefs = Store();
   WriteSwitches(prefs);
   return Flush(prefs);
+}
+
+namespace {
+std::string BestPercentKey(int level) { return UserData::KEY_BEST_PERCENT_PREFIX + std::to_string(level); }
+std::string BestAccuracyKey(int level) { return UserData::KEY_BEST_ACCURACY_PREFIX + std::to_string(level); }
+constexpr int kNoAccuracy = -1;
+// The longest mean offset kept: anything slower than this is not a tap on the beat anyway.
+constexpr double kLongestAccuracyMs = 100000;
+}  // namespace
+
+void UserData::ReadBest(const engine::Prefs& prefs) {
+  for (int level = 0; level < MAX_LEVEL; ++level) {
+    LevelBest& best = m_best[static_cast<size_t>(level)];
+    // A value out of range (edited by hand) counts as no result rather than as a record.
+    const int percent = prefs.GetInt(BestPercentKey(level), 0);
+    best.percent = percent >= 0 && percent <= 100 ? percent : 0;
+    const int accuracy = prefs.GetInt(BestAccuracyKey(level), kNoAccuracy);
+    if (accuracy >= 0) best.accuracyMs = accuracy;
+  }
+}
+
+bool UserData::SaveBest(int level) {
+  if (!IsLevel(level)) return false;
+  engine::Prefs& prefs = Store();
+  const LevelBest& best = m_best[static_cast<size_t>(level)];
+  prefs.SetInt(BestPercentKey(level), best.percent);
+  if (best.accuracyMs) prefs.SetInt(BestAccuracyKey(level), *best.accuracyMs);
+  return Flush(prefs);
+}
+
+UserData::LevelBest UserData::BestOf(int level) const {
+  if (!IsLevel(level)) return {};
+  return m_best[static_cast<size_t>(level)];
+}
+
+bool UserData::RecordAttempt(int level, int percentReached, std::optional<double> wonAccuracyMs) {
+  if (!IsLevel(level)) return false;
+  LevelBest& best = m_best[static_cast<size_t>(level)];
+  bool better = false;
+  const int percent = std::clamp(percentReached, 0, 100);
+  if (percent > best.percent) {
+    best.percent = percent;
+    better = true;
+  }
+  if (wonAccuracyMs && std::isfinite(*wonAccuracyMs)) {
+    const int accuracy = static_cast<int>(std::lround(std::clamp(*wonAccuracyMs, 0.0, kLongestAccuracyMs)));
+    if (!best.accuracyMs || accuracy < *best.accuracyMs) {
+      best.accuracyMs = accuracy;
+      better = true;
+    }
+  }
+  if (better) SaveBest(level);
+  return better;
 }
 
 void UserData::WriteSwitches(engine::Prefs& prefs) const {

@@ -1,12 +1,20 @@
 #pragma once
-// What the game remembers between runs: the level to play, the highest level reached, and the
-// sound and music switches. One shared object, filled from the preferences store on first use
-// and written back only by Save.
+// What the game remembers between runs: the level to play, the highest level reached, the
+// sound and music switches, and each level's best result. One shared object, filled from the
+// preferences store on first use and written back only by Save, SaveSwitches and SaveBest.
+//
+// A level's best result sits under two keys of its own, "best_percent_<level>" (the most of the
+// level reached, whole percent) and "best_accuracy_<level>" (the lowest mean absolute offset of
+// the landed taps of a won attempt, whole milliseconds; absent until the level is won). They are
+// written only by SaveBest, which writes nothing else: the level to play and the highest level
+// reached are saved when they always were.
 //
 // Stored values are used as read: a stored level is not checked against 0..16 (the level loader
 // simply finds no data for a level that does not exist, and the caller says so).
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -24,6 +32,16 @@ class UserData {
   static constexpr const char* KEY_CUR_LEVEL = "cur_level";
   static constexpr const char* KEY_SOUND_ON = "snd_on";
   static constexpr const char* KEY_MUSIC_ON = "music_on";
+  static constexpr const char* KEY_BEST_PERCENT_PREFIX = "best_percent_";
+  static constexpr const char* KEY_BEST_ACCURACY_PREFIX = "best_accuracy_";
+
+  // The best result of one level: the most of it reached in whole percent (0 until an attempt
+  // gets past the start), and the best accuracy of a won attempt as the lowest mean absolute tap
+  // offset in whole milliseconds (none until the level is won).
+  struct LevelBest {
+    int percent = 0;
+    std::optional<int> accuracyMs;
+  };
 
   // The shared instance, loaded from the running Engine's preferences on the first call.
   static UserData& GetInstance();
@@ -43,6 +61,17 @@ class UserData {
   // Writes only the sound and music switches, then asks the store to write its file at once: a
   // level chosen but not yet saved by play stays unsaved. Returns whether the file holds them.
   bool SaveSwitches();
+  // Writes only the best-result keys of `level`, then asks the store to write its file at once.
+  // Returns whether the file holds them (false for a level outside 0..16, nothing written).
+  bool SaveBest(int level);
+
+  // The best result of `level` so far (nothing for a level outside 0..16).
+  LevelBest BestOf(int level) const;
+  // Takes the result of one attempt at `level` (the percent reached; the mean absolute offset in
+  // ms when it was won, none when it failed) and, when it betters the level's best percent or
+  // best accuracy, keeps the better figures and saves them (SaveBest). A failed attempt never
+  // touches the accuracy of a won one. Returns whether the best changed.
+  bool RecordAttempt(int level, int percentReached, std::optional<double> wonAccuracyMs);
 
   int CurrentLevel() const { return m_currentLevel; }
   // Caps the value at 16 (no lower bound) and raises MaxLevel to it when it is higher.
@@ -57,6 +86,8 @@ class UserData {
   UserData() = default;
   static UserData& LoadFrom(engine::Prefs* store);
   void WriteSwitches(engine::Prefs& prefs) const;
+  static bool IsLevel(int level) { return level >= 0 && level < MAX_LEVEL; }
+  void ReadBest(const engine::Prefs& prefs);
   // Asks the store to write its file and reports a failure (see onSaveFailed).
   bool Flush(engine::Prefs& prefs);
   // The store Save writes to: the one loaded from, or the running Engine's.
@@ -68,6 +99,7 @@ class UserData {
   int m_maxLevel = 0;
   bool m_isSoundOn = true;
   bool m_isMusicOn = true;
+  std::array<LevelBest, MAX_LEVEL> m_best{};  // index: level number
   engine::Prefs* store_ = nullptr;  // null: the running Engine's preferences
   bool failureReported_ = false;    // since the last save that worked
 };

@@ -1,5 +1,6 @@
 #include "game/play/DotObject.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Sprite.h"
 #include "game/audio/Conductor.h"
+#include "game/base/GameWorld.h"
 #include "game/fx/GameCamera.h"
 #include "game/play/FloorObject.h"
 #include "game/play/FloorTemplate.h"
@@ -129,6 +131,31 @@ float DotObject::AngleAt(float position) const {
   if (!m_gameRef || !conductor || !(conductor->Crotchet() > 0)) return angle;
   return snappedlastangle +
          m_gameRef->speed * ((position - conductor->LastHitPosition()) / conductor->Crotchet() * PI);
+}
+
+std::optional<float> DotObject::NextTileAngleNear(float near) const {
+  if (!m_gameRef || !m_gameRef->World()) return std::nullopt;
+  auto* tile = dynamic_cast<FloorObject*>(m_gameRef->World()->GetObject(m_gameRef->CurrentSeqID() + 1).get());
+  if (!tile) return std::nullopt;
+  constexpr float kTurn = 2 * PI;
+  // Where the tile lies from this pivot, as a sweep angle (0 up, clockwise), then the first angle
+  // past the sweep's base that points there (a full turn for the way back).
+  const engine::Vec3 d = tile->node().position() - Self().position();
+  float ahead = std::fmod(std::atan2(d.x, d.y) - snappedlastangle, kTurn);
+  if (ahead < 0) ahead += kTurn;
+  if (ahead < 1e-3f) ahead += kTurn;
+  float target = snappedlastangle + ahead;
+  if (near - target > PI) target += kTurn * std::ceil((near - target - PI) / kTurn);
+  return target;
+}
+
+FailureReason DotObject::FailedTapReason() const {
+  const float press = m_pressPosition ? *m_pressPosition : (conductor ? conductor->Position() : 0.f);
+  const float pressed = AngleAt(press);
+  const float ideal = NextTileAngleNear(pressed).value_or(snappedlastangle + PI);
+  // The sweep only ever turns forward (every tile's speed is positive), so a smaller angle is an
+  // earlier moment.
+  return pressed < ideal ? FailureReason::early : FailureReason::late;
 }
 
 // --- per-frame update -----------------------------------------------------------------------

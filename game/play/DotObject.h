@@ -5,7 +5,8 @@
 // nearest quarter turn and looks for the next tile of the path in that cell. Found: the moving
 // dot is set exactly on the cell and becomes the pivot, the sweep's reference time moves to the
 // ideal moment of the beat, and the tile's speed and camera turn take effect. Not found: the dot
-// raises onDamage and the play state ends the attempt.
+// raises onDamage and the play state ends the attempt, asking FailedTapReason whether the tap
+// that found nothing came before or after the next tile's ideal moment.
 //
 // A tap carries the song position at which it was pressed: the check rounds the sweep as it stood
 // then (where the moving dot was when the player pressed), not as it stands at the update that
@@ -30,6 +31,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/base/AttemptResult.h"
 #include "game/base/GameEntity.h"
 
 namespace pivot {
@@ -103,6 +105,15 @@ class DotObject : public GameEntity {
   std::optional<float> PendingPressPosition() const { return m_switchChoosen ? m_pressPosition : std::nullopt; }
   // The sweep angle of the moving dot at song position `position` (the pivot's reference as it is).
   float AngleAt(float position) const;
+  // The sweep angle at which the moving dot is exactly over the next tile of the path, on the lap
+  // nearest to the angle `near` (the first pivot's sweep passes it once a turn during the
+  // count-in); none without a next tile.
+  std::optional<float> NextTileAngleNear(float near) const;
+  // Why this pivot's tap found no next tile: pressed before the moment the sweep reaches that
+  // tile (early) or after it (late). The tap is the one waiting to be judged, at its press
+  // position (without one, at the clock's position); without a next tile, the half turn straight
+  // ahead stands for it.
+  FailureReason FailedTapReason() const;
 
   // The angle rounded to the nearest quarter turn; a quotient exactly halfway goes to even.
   static float SnapAngle(float angle);

@@ -15,6 +15,7 @@
 #include "game/fx/GameCamera.h"
 #include "game/fx/SpectrumVisualizer.h"
 #include "game/base/TapUtils.h"
+#include "game/base/UserData.h"
 #include "game/play/DotObject.h"
 #include "game/play/FloorObject.h"
 #include "game/play/Game.h"
@@ -55,6 +56,7 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   Game& game = *gameEntity;
   m_conductor = game.m_conductor;
   m_litTiles.Clear();
+  m_failure = FailureReason::none;
   SetupCallbacks(game.Dot().get());
   SetupCallbacks(game.DotOther().get());
   if (auto ui = game.ingameUIController) m_conductor->onBeat.Join(ui.get(), &IngameUI::OnBeat);
@@ -133,7 +135,11 @@ void GameStatePlay::ReportResult(bool won) {
   result.tilesTotal = game.World() ? game.World()->Count() : 0;
   result.songTime = m_conductor ? m_conductor->Position() : 0.f;
   result.offsets = game.tapOffsets;
+  result.failure = won ? FailureReason::none : m_failure;
   engine::Log::Info(result.Line());
+  std::optional<double> accuracy;
+  if (won && result.offsets.count() > 0) accuracy = result.offsets.MeanAbsoluteMs();
+  UserData::GetInstance().RecordAttempt(UserData::GetInstance().CurrentLevel(), result.PercentReached(), accuracy);
 }
 
 void GameStatePlay::OnConductorReady(Conductor*) {
@@ -197,9 +203,15 @@ void GameStatePlay::OnSwitch(DotObject* dot, FloorObject* floor) {
   CameraFollow();
 }
 
-void GameStatePlay::OnDamage(DotObject*) { EndAttempt(); }
+void GameStatePlay::OnDamage(DotObject* dot) {
+  if (!gameEntity->attemptEnded) m_failure = dot ? dot->FailedTapReason() : FailureReason::late;
+  EndAttempt();
+}
 
-void GameStatePlay::OnMissed(DotObject*) { EndAttempt(); }
+void GameStatePlay::OnMissed(DotObject*) {
+  if (!gameEntity->attemptEnded) m_failure = FailureReason::no_tap;
+  EndAttempt();
+}
 
 void GameStatePlay::EndAttempt() {
   Game& game = *gameEntity;

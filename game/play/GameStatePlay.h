@@ -5,11 +5,14 @@
 // progress, light the reached tiles, play tile sounds and end the attempt (Failed or Won).
 // A tap is handed to the pivot with the song position it was pressed at, and the miss rule looks
 // at that moment too while a tap waits to be judged. As the attempt ends, its result line (see
-// AttemptResult) is kept on the game root and written to the log.
+// AttemptResult) is kept on the game root and written to the log, with why a failed attempt
+// failed (the damaged pivot's early or late tap, or no tap when the miss rule ends it), and the
+// attempt's percent and accuracy go to the level's best result (UserData::RecordAttempt).
 
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "game/base/AttemptResult.h"
 #include "game/play/GameStateBase.h"
 #include "game/play/LitTileIndex.h"
 
@@ -45,6 +48,7 @@ class GameStatePlay : public GameStateBase {
   void ReportResult(bool won);
 
   engine::Ref<Conductor> m_conductor;
+  FailureReason m_failure = FailureReason::none;  // why the attempt is ending, when it fails
   LitTileIndex m_litTiles;  // the run of lit tiles, to find those on screen
 };
 

@@ -8,7 +8,29 @@
 
 namespace pivot {
 
-void HomeCanvas::OnEnable() { ShowContinueButton(UserData::GetInstance().MaxLevel() > 0); }
+void HomeCanvas::OnEnable() {
+  ShowContinueButton(UserData::GetInstance().MaxLevel() > 0);
+  RefreshLevelList();
+}
+
+void HomeCanvas::RefreshLevelList() {
+  if (levelList) levelList->SetOptions(LevelRows());
+}
+
+std::string HomeCanvas::LevelRowText(int level, const UserData::LevelBest& best) {
+  std::string row = "Level " + std::to_string(level);
+  if (best.percent <= 0 && !best.accuracyMs) return row;
+  row += " - " + std::to_string(best.percent) + "%";
+  if (best.accuracyMs) row += " - " + std::to_string(*best.accuracyMs) + " ms";
+  return row;
+}
+
+std::vector<std::string> HomeCanvas::LevelRows() {
+  const UserData& user = UserData::GetInstance();
+  std::vector<std::string> rows;
+  for (int level = 0; level < UserData::MAX_LEVEL; ++level) rows.push_back(LevelRowText(level, user.BestOf(level)));
+  return rows;
+}
 
 void HomeCanvas::ShowContinueButton(bool show) {
   if (btnResume) btnResume->node().SetActive(show);

@@ -1,15 +1,20 @@
 #pragma once
 // HomeCanvas: the home screen's canvas. It turns the clicks of its controls into callbacks that
 // the HomeController joins (new game, continue, play the level chosen in the list), shows the
-// continue button once a level has been reached, opens and closes the options dialog, and
+// continue button once a level has been reached, shows each level's best result in the level
+// list (refreshed whenever the canvas comes up), opens and closes the options dialog, and
 // passes the options' switches to SoundSettings. Esc (the back key) closes what is open, or
 // asks whether to quit the game.
 //
 // The references are set by its layout (HomeCanvasLayout).
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "game/base/UserData.h"
 #include "game/ui/UICanvas.h"
 
 namespace pivot {
@@ -41,6 +46,15 @@ class HomeCanvas : public UICanvas {
   void OnBackKey();
 
   void ShowContinueButton(bool show);
+  // Puts each level's best result (UserData::BestOf) into the level list's rows.
+  void RefreshLevelList();
+
+  // One row of the level list: "Level 3" until the level has been played past its start, then
+  // "Level 3 - 45%" (the most of it reached), and "Level 3 - 100% - 12 ms" once it has been won
+  // (the best won attempt's mean absolute tap offset).
+  static std::string LevelRowText(int level, const UserData::LevelBest& best);
+  // The rows of all levels, index = level number, from UserData's best results.
+  static std::vector<std::string> LevelRows();
 
  protected:
   void OnEnable() override;

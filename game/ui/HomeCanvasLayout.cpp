@@ -53,9 +53,7 @@ struct HomeBuilder {
     engine::Ref<engine::Node> listNode =
         layout.Element(names::kLevelList, panel, MenuLayout::kCentre, MenuLayout::kCentre, {-100, -280}, kListSize);
     listNode->AddComponent<engine::Image>(style().buttonSprite, style().button);
-    std::vector<std::string> levels;
-    for (int level = 0; level < UserData::MAX_LEVEL; ++level) levels.push_back("Level " + std::to_string(level));
-    engine::Ref<engine::Dropdown> list = listNode->AddComponent<engine::Dropdown>(levels);
+    engine::Ref<engine::Dropdown> list = listNode->AddComponent<engine::Dropdown>(HomeCanvas::LevelRows());
     engine::Ref<engine::Label> caption =
         layout.Text(std::string(names::kLevelList) + "Text", *listNode, {0, 0.5f}, {30, 0}, {330, kListSize.y}, "",
                     style().text, true);

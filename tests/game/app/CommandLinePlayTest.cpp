@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "game/audio/MusicPlugin.h"
+#include "game/base/UserData.h"
 #include "game/level/LevelPlan.h"
 
 using namespace pivot;
@@ -114,12 +116,53 @@ TEST(CommandLinePlay, TheResultLineEndsWithTheLandedTapsCountMeanAndSpread) {
   PlayRun run = Play(options);
   EXPECT_EQ(run.status, kExitWon) << run.out << run.err;
   EXPECT_EQ(run.out.rfind("result=won tiles=5/5 time=", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find(" taps=4 mean_ms=0.00 sd_ms=14.14\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" taps=4 mean_ms=0.00 sd_ms=14.14 failure=none\n"), std::string::npos) << run.out;
 
-  // No landed tap: zeros.
+  // No landed tap: zeros; the one tap came 200 ms after the first tile's ideal moment.
   options.tapTimes = {2.2f};
   run = Play(options);
-  EXPECT_NE(run.out.find(" taps=0 mean_ms=0.00 sd_ms=0.00\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" taps=0 mean_ms=0.00 sd_ms=0.00 failure=late\n"), std::string::npos) << run.out;
+}
+
+// A failed attempt says why at the end of its line: a tap that found no tile before the next
+// tile's ideal moment (early) or after it (late), or no tap in time (the miss rule); a won one
+// says none. The attempt's percent and won accuracy become the level's best (in the run's own
+// scratch store, which is all headless play ever writes).
+TEST(CommandLinePlay, AFailedAttemptSaysWhetherItsTapWasEarlyLateOrMissingAndKeepsTheBest) {
+  // At 120 bpm the tiles of "RRRR" are due at 2.0, 2.5, 3.0 and 3.5 s; the second tap decides.
+  // In "RRUU" the third tile is a quarter turn on, due at 2.75 s; the third tap decides.
+  struct Case {
+    const char* level;
+    std::vector<float> taps;
+    const char* ending;
+    int tilesReached;
+    std::optional<int> accuracyMs;
+  };
+  const Case cases[] = {
+      {"RRRR", {2.0f, 2.3f}, " failure=early\n", 2, std::nullopt},   // 200 ms early: the side cell
+      {"RRRR", {2.0f, 2.1f}, " failure=early\n", 2, std::nullopt},   // 400 ms early: back on the tile left
+      {"RRRR", {2.0f, 2.7f}, " failure=late\n", 2, std::nullopt},    // 200 ms late
+      {"RRRR", {2.0f, 2.85f}, " failure=late\n", 2, std::nullopt},   // 350 ms late
+      {"RRRR", {2.0f}, " failure=no_tap\n", 2, std::nullopt},        // nothing after the first tile
+      {"RRUU", {2.0f, 2.5f, 2.6f}, " failure=early\n", 3, std::nullopt},  // the turn, 150 ms early
+      {"RRUU", {2.0f, 2.5f, 2.9f}, " failure=late\n", 3, std::nullopt},   // the turn, 150 ms late
+      {"RRRR", {2.01f, 2.49f, 3.01f, 3.49f}, " failure=none\n", 5, 10},
+  };
+  for (const Case& c : cases) {
+    CommandLinePlayOptions options = StringLevel(c.level, 120);
+    options.tapTimes = c.taps;
+    PlayRun run = Play(options);
+    const std::string label = run.out + run.err;
+    const bool won = c.tilesReached == 5;
+    const std::string ending = c.ending;
+    ASSERT_GE(run.out.size(), ending.size()) << label;
+    EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << label;
+    EXPECT_EQ(run.status, won ? kExitWon : kExitFailed) << label;
+    EXPECT_NE(run.out.find(" tiles=" + std::to_string(c.tilesReached) + "/5 "), std::string::npos) << label;
+    const UserData::LevelBest best = UserData::GetInstance().BestOf(0);
+    EXPECT_EQ(best.percent, c.tilesReached * 20) << label;
+    EXPECT_EQ(best.accuracyMs, c.accuracyMs) << label;
+  }
 }
 
 TEST(CommandLinePlay, ALevelOutsideZeroToSixteenIsAUsageErrorAndNothingIsPlayed) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/io/Prefs.h"
@@ -106,6 +107,67 @@ TEST(UserDataConstantsTest, KeysAndLevelCount) {
   EXPECT_STREQ(UserData::KEY_CUR_LEVEL, "cur_level");
   EXPECT_STREQ(UserData::KEY_SOUND_ON, "snd_on");
   EXPECT_STREQ(UserData::KEY_MUSIC_ON, "music_on");
+}
+
+
+// Only a better attempt writes the level's best keys, and the write saves nothing else: the level
+// chosen in memory (and the highest reached) stay out of the file, as before.
+TEST_F(UserDataTest, AnAttemptThatBettersTheBestSavesTheBestKeysAloneAndAWorseOneSavesNothing) {
+  engine::Prefs prefs(file);
+  UserData& data = UserData::LoadUserData(prefs);
+  data.SetCurrentLevel(5);  // chosen on the home screen, not saved by play
+  struct Attempt {
+    int percent;
+    std::optional<double> wonAccuracyMs;
+    bool better;
+    int bestPercent;
+    int bestAccuracy;  // -1: none
+  };
+  const Attempt attempts[] = {
+      {40, std::nullopt, true, 40, -1},  // the first attempt
+      {30, std::nullopt, false, 40, -1},  // less of the level
+      {100, 12.4, true, 100, 12},        // won
+      {60, std::nullopt, false, 100, 12},  // a failed attempt keeps the won accuracy
+      {100, 20.0, false, 100, 12},        // won, less accurately
+      {100, 8.6, true, 100, 9},           // won, more accurately
+  };
+  int index = 0;
+  for (const Attempt& a : attempts) {
+    // A key set in the store but not saved reaches the file only if the attempt saves.
+    const std::string marker = "unsaved_marker_" + std::to_string(index++);
+    prefs.SetInt(marker, 1);
+    EXPECT_EQ(data.RecordAttempt(3, a.percent, a.wonAccuracyMs), a.better) << a.percent;
+    engine::Prefs stored = Reopened();
+    EXPECT_EQ(stored.HasKey(marker), a.better) << a.percent << ": saved only when better";
+    EXPECT_EQ(stored.GetInt("best_percent_3", -1), a.bestPercent) << a.percent;
+    EXPECT_EQ(stored.GetInt("best_accuracy_3", -1), a.bestAccuracy) << a.percent;
+    EXPECT_FALSE(stored.HasKey("cur_level")) << "the chosen level stays unsaved";
+    EXPECT_FALSE(stored.HasKey("max_level"));
+    EXPECT_FALSE(stored.HasKey("snd_on"));
+    EXPECT_FALSE(stored.HasKey("best_percent_4")) << "other levels' keys are not written";
+  }
+  EXPECT_EQ(data.CurrentLevel(), 5);
+
+  // The next run reads the best back.
+  engine::Prefs next = Reopened();
+  UserData& again = UserData::LoadUserData(next);
+  EXPECT_EQ(again.BestOf(3).percent, 100);
+  EXPECT_EQ(again.BestOf(3).accuracyMs, std::optional<int>(9));
+  EXPECT_EQ(again.BestOf(4).percent, 0);
+  EXPECT_FALSE(again.BestOf(4).accuracyMs);
+}
+
+// A level outside 0..16 has no best, and a stored best out of range counts as none.
+TEST_F(UserDataTest, BestResultsOutsideTheLevelsOrOutOfRangeCountAsNone) {
+  engine::Prefs prefs(file);
+  prefs.SetInt("best_percent_2", 250);
+  prefs.SetInt("best_accuracy_2", -4);
+  UserData& data = UserData::LoadUserData(prefs);
+  EXPECT_EQ(data.BestOf(2).percent, 0);
+  EXPECT_FALSE(data.BestOf(2).accuracyMs);
+  EXPECT_FALSE(data.RecordAttempt(17, 100, 5.0));
+  EXPECT_FALSE(data.RecordAttempt(-1, 100, 5.0));
+  EXPECT_EQ(data.BestOf(17).percent, 0);
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/render/FixedAdvanceTextMeasurer.h"
 #include "engine/ui/TextFitter.h"
 #include "engine/ui/UiSystem.h"
+#include "game/base/UserData.h"
+#include "game/ui/HomeCanvas.h"
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
@@ -140,4 +144,36 @@ TEST(TextFitLayout, EveryTextOfTheHomeScreenAndItsDialogsIsDrawnInsideTheScreen)
   for (const engine::UiText& text : drawn.texts) ExpectDrawnInside(text, ScreenOf(e), "screen");
   const engine::UiText& confirm = *drawn.FindText("btnConfirmText");
   ExpectDrawnInside(confirm, confirm.box, "button");
+}
+
+// The level list shows each level's best result, and a row longer than the list shrinks to fit it.
+TEST(TextFitLayout, TheLevelListShowsEachLevelsBestInsideItsRow) {
+  GameTestEngine e("fit_level_list");
+  UserData& user = UserData::LoadUserData();
+  user.RecordAttempt(3, 100, 12.4);
+  user.RecordAttempt(5, 45, std::nullopt);
+  user.RecordAttempt(16, 100, 123.0);
+  RegisterHomeCanvasTemplate(e.world());
+  engine::Ref<engine::Node> root = e.world().Instantiate(home_canvas::kTemplatePath);
+  ASSERT_TRUE(root);
+  engine::Ref<HomeCanvas> home = root->GetComponent<HomeCanvas>();
+  ASSERT_TRUE(home && home->levelList);
+  home->levelList->Show();
+  e.Step(1, kDt);
+  const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+  const std::string rows = std::string(home_canvas::kLevelList) + "/Item ";
+  const std::pair<int, const char*> cases[] = {
+      {0, "Level 0"}, {3, "Level 3 - 100% - 12 ms"}, {5, "Level 5 - 45%"}, {16, "Level 16 - 100% - 123 ms"}};
+  for (const auto& [level, shown] : cases) {
+    const engine::UiText* row = drawn.FindText(rows + std::to_string(level));
+    ASSERT_TRUE(row) << level;
+    EXPECT_EQ(DrawnLines(*row), std::vector<std::string>{shown}) << level;
+    ExpectDrawnInside(*row, row->box, "row");
+  }
+
+  // Shown again, the list has the results of the attempts played meanwhile.
+  user.RecordAttempt(5, 100, 30.0);
+  root->SetActive(false);
+  root->SetActive(true);
+  EXPECT_EQ(home->levelList->options()[5], "Level 5 - 100% - 30 ms");
 }
