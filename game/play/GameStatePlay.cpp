@@ -15,6 +15,7 @@
 #include "game/fx/GameCamera.h"
 #include "game/fx/SpectrumVisualizer.h"
 #include "game/base/TapUtils.h"
+#include "game/base/TimingSettings.h"
 #include "game/play/DotObject.h"
 #include "game/play/FloorObject.h"
 #include "game/play/Game.h"
@@ -54,6 +55,12 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   GameStateBase::Enter(entity);
   Game& game = *gameEntity;
   m_conductor = game.m_conductor;
+  // Read once per attempt: an offset or a device that changes during the level applies from the next.
+  const TimingSettings timing = TimingSettings::ForRunningEngine();
+  m_inputOffsetSeconds = timing.inputOffsetSeconds();
+  if (timing.inputOffsetMs() != 0)
+    engine::Log::Info("Play: taps judged " + std::to_string(timing.inputOffsetMs()) + " ms earlier than pressed (input offset of " +
+                      timing.deviceName() + ")");
   m_litTiles.Clear();
   SetupCallbacks(game.Dot().get());
   SetupCallbacks(game.DotOther().get());
@@ -113,13 +120,16 @@ void GameStatePlay::Update() {
 
 std::vector<float> GameStatePlay::TapPositions() const {
   std::vector<float> positions;
+  // The player pressed the input offset before the press reached the game (their latency).
+  auto judged = [this](double pressDsp) { return m_conductor->PositionAtDsp(pressDsp - m_inputOffsetSeconds); };
+  const double frameDsp = m_conductor->DspAtPosition(m_conductor->Position());
   engine::Engine* running = engine::Engine::TryCurrent();
   if (running) {
     for (const std::optional<double>& moment : running->input().TapMoments())
-      positions.push_back(moment ? m_conductor->PositionAtDsp(*moment) : m_conductor->Position());
+      positions.push_back(judged(moment.value_or(frameDsp)));
   }
   // A tap the rule counts but that no press carries (none should): judged at the frame's position.
-  if (positions.empty()) positions.push_back(m_conductor->Position());
+  if (positions.empty()) positions.push_back(judged(frameDsp));
   return positions;
 }
 

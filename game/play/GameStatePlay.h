@@ -45,7 +45,8 @@ class GameStatePlay : public GameStateBase {
   void ReportResult(bool won);
 
   engine::Ref<Conductor> m_conductor;
-  LitTileIndex m_litTiles;  // the run of lit tiles, to find those on screen
+  LitTileIndex m_litTiles;
+  double m_inputOffsetSeconds = 0;  // the player's latency on this device, taken off every press  // the run of lit tiles, to find those on screen
 };
 
 }  // namespace pivot

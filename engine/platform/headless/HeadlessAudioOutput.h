@@ -28,6 +28,7 @@ class HeadlessAudioOutput final : public AudioOutput {
   int sampleRate() const override { return sampleRate_; }
   int bufferLength() const override { return bufferLength_; }
   std::int64_t samplesPlayed() const override { return samplesPlayed_; }
+  std::string deviceName() const override { return "headless"; }
 
   // Called by the Engine at the start of every frame: moves the clock on by dt seconds in whole
   // samples and mixes exactly those samples into lastMix(). Does nothing while paused; a negative
