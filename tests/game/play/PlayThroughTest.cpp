@@ -9,6 +9,7 @@
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/base/GameWorld.h"
+#include "game/base/TimingSettings.h"
 #include "game/base/UserData.h"
 #include "game/fx/GameCamera.h"
 #include "game/play/AutoPlayer.h"
@@ -44,9 +45,15 @@ std::filesystem::path TestResources() { return std::filesystem::path(PIVOT_SOURC
 class PlayScene {
  public:
   PlayScene(const std::string& name, int level, MainGameOptions options,
-            const std::filesystem::path& resources = TestResources())
+            const std::filesystem::path& resources = TestResources(), int storedInputOffsetMs = 0)
       : e(name, resources) {
     g_music.clear();
+    if (storedInputOffsetMs != 0) {
+      // What the options would have stored for the backend's audio device ("headless").
+      TimingSettings timing = TimingSettings::ForRunningEngine();
+      EXPECT_FALSE(timing.SetInputOffsetMs(storedInputOffsetMs));
+      EXPECT_TRUE(timing.Save(e.engine().prefs()));
+    }
     MusicPlugin::Install(RecordingMusic());
     for (const char* song : {"bgm11", "bgm12", "bgm13"}) e.AddStreamingAsset(std::string("bgm/") + song + ".mp3", "mp3");
     UserData::LoadUserData();
@@ -95,6 +102,36 @@ TEST(PlayThrough, TheAutoPlayerWinsALevelAndTheLevelCompletePanelShows) {
   auto ui = scene.game->ingameUIController;
   EXPECT_TRUE(ui->levelCompletedUI->node().activeInHierarchy());
   EXPECT_EQ(g_music, (std::vector<std::string>{"Pause"}));
+}
+
+// The input offset stored for the audio device is taken off every tap the play state reads: taps
+// made 150 ms after each ideal moment (beyond the window at 120 bpm) fail the level without it and
+// win with it, each judged on time.
+TEST(PlayThrough, TheStoredInputOffsetOfTheAudioDeviceIsTakenOffEveryTap) {
+  std::vector<double> idealMoments;
+  {
+    MainGameOptions ideal;
+    ideal.autoplay = true;
+    PlayScene scene("offset_ideal", 0, ideal);
+    scene.StepUntil(Game::State::Won);
+    ASSERT_TRUE(scene.InState(Game::State::Won));
+    idealMoments = scene.game->tapOffsets.idealMoments();
+  }
+  ASSERT_GE(idealMoments.size(), 4u);
+  MainGameOptions late;
+  for (double moment : idealMoments) late.tapTimes.push_back(static_cast<float>(moment + 0.150));
+  {
+    PlayScene scene("offset_none", 0, late);
+    scene.StepUntil(Game::State::Failed);
+    EXPECT_TRUE(scene.InState(Game::State::Failed)) << "seq " << scene.game->CurrentSeqID();
+  }
+  PlayScene scene("offset_stored", 0, late, TestResources(), 150);
+  EXPECT_EQ(TimingSettings::ForRunningEngine().inputOffsetMs(), 150);
+  scene.StepUntil(Game::State::Won);
+  ASSERT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
+  EXPECT_EQ(scene.game->tapOffsets.count(), static_cast<int>(idealMoments.size()));
+  EXPECT_NEAR(scene.game->tapOffsets.MeanMs(), 0, 0.5);
+  EXPECT_NEAR(scene.game->tapOffsets.SpreadMs(), 0, 0.5);
 }
 
 TEST(PlayThrough, NoTapAtAllFailsAtTheSixthBeatAndTheRetryPanelShows) {
