@@ -58,6 +58,8 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   // Read once per attempt: an offset or a device that changes during the level applies from the next.
   const TimingSettings timing = TimingSettings::ForRunningEngine();
   m_inputOffsetSeconds = timing.inputOffsetSeconds();
+  m_timingDevice = timing.deviceName();
+  m_deviceChangeReported = false;
   if (timing.inputOffsetMs() != 0)
     engine::Log::Info("Play: taps judged " + std::to_string(timing.inputOffsetMs()) + " ms earlier than pressed (input offset of " +
                       timing.deviceName() + ")");
@@ -99,6 +101,7 @@ void GameStatePlay::RemoveCallbacks(DotObject* dot) {
 void GameStatePlay::Update() {
   Game& game = *gameEntity;
   if (game.failed) return;
+  ReportADeviceChange();
   if (game.won) {
     ReportResult(true);
     game.StateManager()->ChangeState(Game::State::Won);
@@ -116,6 +119,17 @@ void GameStatePlay::Update() {
     const float sinceLastHit = judgedAt - m_conductor->ActualLastHit();
     if (sinceLastHit > (2.f * m_conductor->Crotchet()) / game.speed) OnMissed(game.ChoosenDot().get());
   }
+}
+
+void GameStatePlay::ReportADeviceChange() {
+  if (m_deviceChangeReported) return;
+  const std::string device = TimingSettings::RunningDeviceName();
+  if (device == m_timingDevice) return;
+  m_deviceChangeReported = true;
+  engine::Log::Warning("Play: the audio output changed from '" + m_timingDevice + "' to '" + device +
+                       "' during the level; this attempt keeps the input offset of '" + m_timingDevice + "' (" +
+                       std::to_string(std::lround(m_inputOffsetSeconds * 1000)) +
+                       " ms) and stores nothing; the next attempt uses the new device's offset");
 }
 
 std::vector<float> GameStatePlay::TapPositions() const {

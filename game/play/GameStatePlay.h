@@ -7,6 +7,7 @@
 // at that moment too while a tap waits to be judged. As the attempt ends, its result line (see
 // AttemptResult) is kept on the game root and written to the log.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -43,10 +44,14 @@ class GameStatePlay : public GameStateBase {
   // The song positions of this frame's taps, in the order pressed (a tap without a moment: now).
   std::vector<float> TapPositions() const;
   void ReportResult(bool won);
+  // Says once per attempt when the audio output device is no longer the one whose offset is applied.
+  void ReportADeviceChange();
 
   engine::Ref<Conductor> m_conductor;
   LitTileIndex m_litTiles;
-  double m_inputOffsetSeconds = 0;  // the player's latency on this device, taken off every press  // the run of lit tiles, to find those on screen
+  double m_inputOffsetSeconds = 0;  // the player's latency on this device, taken off every press
+  std::string m_timingDevice;       // the audio output device the offset belongs to
+  bool m_deviceChangeReported = false;  // the run of lit tiles, to find those on screen
 };
 
 }  // namespace pivot

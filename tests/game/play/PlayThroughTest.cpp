@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/headless/HeadlessAudioOutput.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
@@ -132,6 +133,39 @@ TEST(PlayThrough, TheStoredInputOffsetOfTheAudioDeviceIsTakenOffEveryTap) {
   EXPECT_EQ(scene.game->tapOffsets.count(), static_cast<int>(idealMoments.size()));
   EXPECT_NEAR(scene.game->tapOffsets.MeanMs(), 0, 0.5);
   EXPECT_NEAR(scene.game->tapOffsets.SpreadMs(), 0, 0.5);
+}
+
+// A device that changes during the level does not change the offset of the attempt: the late taps
+// still win, one warning says what happened, and neither device's stored offset is touched.
+TEST(PlayThrough, AnAudioDeviceChangedMidLevelKeepsTheOffsetTheAttemptStartedWith) {
+  std::vector<double> idealMoments;
+  {
+    MainGameOptions ideal;
+    ideal.autoplay = true;
+    PlayScene scene("device_ideal", 0, ideal);
+    scene.StepUntil(Game::State::Won);
+    ASSERT_TRUE(scene.InState(Game::State::Won));
+    idealMoments = scene.game->tapOffsets.idealMoments();
+  }
+  MainGameOptions late;
+  for (double moment : idealMoments) late.tapTimes.push_back(static_cast<float>(moment + 0.150));
+  PlayScene scene("device_changed", 0, late, TestResources(), 150);
+  scene.StepUntil(Game::State::Play, 100);
+  ASSERT_TRUE(scene.InState(Game::State::Play));
+  scene.e.Step(30, PlayScene::kDt);
+  engine::LogCapture log;
+  scene.e.platform().audio().SetDeviceName("pulse:BT Headphones");
+  scene.StepUntil(Game::State::Won);
+  EXPECT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
+  EXPECT_NEAR(scene.game->tapOffsets.MeanMs(), 0, 0.5);
+  int warnings = 0;
+  for (const std::string& text : log.Texts(engine::LogLevel::Warning))
+    warnings += text.find("the audio output changed from 'headless' to 'pulse:BT Headphones'") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "keeps the input offset of 'headless' (150 ms) and stores nothing"));
+  const engine::Prefs& prefs = scene.e.engine().prefs();
+  EXPECT_EQ(TimingSettings::Load(prefs, "headless").inputOffsetMs(), 150);
+  EXPECT_TRUE(TimingSettings::Load(prefs, "pulse:BT Headphones").isNewDevice());
 }
 
 TEST(PlayThrough, NoTapAtAllFailsAtTheSixthBeatAndTheRetryPanelShows) {
