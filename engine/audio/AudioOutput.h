@@ -8,6 +8,7 @@
 // code measures beats against (not the frame clock, which jitters with the frame rate).
 
 #include <cstdint>
+#include <string>
 
 #include "engine/audio/AudioMixer.h"
 
@@ -30,6 +31,10 @@ class AudioOutput {
   virtual double dspTime() const {
     return static_cast<double>(samplesPlayed()) / static_cast<double>(sampleRate());
   }
+
+  // The name of the device the sound goes to, so that settings that depend on it (the player's
+  // latency) can be kept per device. Never empty.
+  virtual std::string deviceName() const { return "default"; }
 
   // The voices this output plays. The backend's stream calls mixer().Mix for every buffer.
   AudioMixer& mixer() { return mixer_; }

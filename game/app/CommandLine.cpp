@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/app/TapsFile.h"
+#include "game/base/TimingSettings.h"
 #include "game/base/UserData.h"
 
 namespace pivot {
@@ -35,7 +36,7 @@ std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LE
 std::string CommandLine::Usage() {
   return "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
          "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
-         "             [--fps N] [--menu levels|options]\n"
+         "             [--fps N] [--input-offset MS] [--menu levels|options]\n"
          "  --headless         play a level without a window, on the deterministic headless backend\n"
          "  --frames N         run N frames in the window, then quit with status 0\n"
          "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
@@ -47,6 +48,9 @@ std::string CommandLine::Usage() {
 "  --fps N            headless: N updates per second (" + std::to_string(CommandLinePlayOptions::kMinFps) + " to " +
          std::to_string(CommandLinePlayOptions::kMaxFps) + ", default " + std::to_string(CommandLinePlayOptions::kDefaultFps) +
          "); each tap is judged at its own moment\n"
+         "  --input-offset MS  headless: the player's latency, taken off every tap before it is judged\n"
+         "                     (whole milliseconds from -" + std::to_string(TimingSettings::kMaxOffsetMs) + " to " +
+         std::to_string(TimingSettings::kMaxOffsetMs) + "; a tap MS late is then judged on time)\n"
          "  --menu M           open the home screen's level list (levels) or options (options)\n"
          "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
          "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>\n"
@@ -83,7 +87,7 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
     const std::string& arg = arguments[i];
     const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--level" || arg == "--string" ||
                             arg == "--bpm" || arg == "--menu" || arg == "--taps" ||
-                            arg == "--fps";
+                            arg == "--fps" || arg == "--input-offset";
     if (takesValue && i + 1 >= arguments.size()) return Refuse(arg + " needs a value after it (see --help)");
     if (arg == "--headless") {
       options_.headless = true;
@@ -117,6 +121,15 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
                       std::to_string(CommandLinePlayOptions::kMaxFps) + ", not '" + arguments[i] + "'");
       play.fps = static_cast<int>(*fps);
       options_.fpsGiven = true;
+    } else if (arg == "--input-offset") {
+      const std::string& text = arguments[++i];
+      auto offset = IsWholeNumberText(text) ? WholeNumber(text) : std::nullopt;
+      if (!offset || TimingSettings::CheckOffsetMs(static_cast<double>(*offset)))
+        return Refuse("--input-offset takes a whole number of milliseconds from -" +
+                      std::to_string(TimingSettings::kMaxOffsetMs) + " to " +
+                      std::to_string(TimingSettings::kMaxOffsetMs) + " (positive: taps arrive late), not '" + text + "'");
+      play.inputOffsetMs = static_cast<int>(*offset);
+      options_.inputOffsetGiven = true;
     } else if (arg == "--menu") {
       options_.menu = arguments[++i];
       if (options_.menu != "levels" && options_.menu != "options")
@@ -149,6 +162,9 @@ bool CommandLine::Check() {
     return Refuse("headless play needs a tapper: --autoplay or --taps FILE");
   if (!o.menu.empty() && (o.headless || o.playsALevel()))
     return Refuse("--menu opens a part of the home screen in the window (no --headless, no --level)");
+  if (o.inputOffsetGiven && !o.headless)
+    return Refuse("--input-offset applies to headless play (add --headless); the window uses the offset "
+                  "stored for its audio device");
   if (o.fpsGiven && !o.headless)
     return Refuse("--fps sets the update rate of headless play (add --headless); the window keeps its own pace");
   if (o.headless && !o.screenshot.empty())

@@ -18,6 +18,7 @@ struct CommandLineOptions {
   CommandLinePlayOptions play;
   bool tapsGiven = false;
   bool fpsGiven = false;
+  bool inputOffsetGiven = false;
   std::string menu;  // "levels" or "options": opened on the home screen at start
   bool playsALevel() const { return play.level || play.levelString; }
 };

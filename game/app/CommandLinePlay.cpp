@@ -16,6 +16,7 @@
 #include "game/audio/MusicPlugin.h"
 #include "game/base/AttemptResult.h"
 #include "game/base/GameWorld.h"
+#include "game/base/TimingSettings.h"
 #include "game/base/UserData.h"
 #include "game/level/LevelStringCheck.h"
 #include "game/play/Game.h"
@@ -80,6 +81,9 @@ std::optional<std::string> FindUsageError(const CommandLinePlayOptions& options)
   if (options.fps < CommandLinePlayOptions::kMinFps || options.fps > CommandLinePlayOptions::kMaxFps)
     return "--fps takes a whole number of updates per second from " + std::to_string(CommandLinePlayOptions::kMinFps) +
            " to " + std::to_string(CommandLinePlayOptions::kMaxFps) + ", not " + std::to_string(options.fps);
+  if (TimingSettings::CheckOffsetMs(options.inputOffsetMs))
+    return "--input-offset takes a whole number of milliseconds from -" + std::to_string(TimingSettings::kMaxOffsetMs) +
+           " to " + std::to_string(TimingSettings::kMaxOffsetMs) + ", not " + std::to_string(options.inputOffsetMs);
   if (options.level && options.levelString) return "give either --level or --string, not both";
   if (!options.levelString) return FindLevelNumberError(options.level.value_or(0));
   if (options.bpm <= 0) return "--string needs --bpm B, a tempo of at least 1 beat per minute";
@@ -139,6 +143,11 @@ HeadlessPlayOutcome PlayHeadless(const CommandLinePlayOptions& options) {
   engine::Engine engine(std::make_unique<engine::HeadlessPlatform>(headless), engineOptions);
   UserData::LoadUserData();
   UserData::GetInstance().SetCurrentLevel(level);
+  if (options.inputOffsetMs != 0) {
+    TimingSettings timing = TimingSettings::ForRunningEngine();
+    timing.SetInputOffsetMs(options.inputOffsetMs);  // checked above
+    timing.Save(engine.prefs());
+  }
   MainGameOptions sceneOptions;
   sceneOptions.autoplay = options.autoplay;
   sceneOptions.tapTimes = options.tapTimes;

@@ -40,6 +40,9 @@ struct CommandLinePlayOptions {
   // Tap at the ideal moments, or at these song positions.
   bool autoplay = false;
   std::vector<float> tapTimes;
+  // The player's latency in ms, taken off every press moment before it is judged (stored as the
+  // headless device's input offset of the run's own preferences).
+  int inputOffsetMs = 0;
   // Updates per second of DSP time.
   int fps = kDefaultFps;
   static constexpr int kDefaultFps = 60;

@@ -15,6 +15,7 @@
 #include "game/fx/GameCamera.h"
 #include "game/fx/SpectrumVisualizer.h"
 #include "game/base/TapUtils.h"
+#include "game/base/TimingSettings.h"
 #include "game/base/UserData.h"
 #include "game/play/DotObject.h"
 #include "game/play/FloorObject.h"
@@ -55,6 +56,14 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   GameStateBase::Enter(entity);
   Game& game = *gameEntity;
   m_conductor = game.m_conductor;
+  // Read once per attempt: an offset or a device that changes during the level applies from the next.
+  const TimingSettings timing = TimingSettings::ForRunningEngine();
+  m_inputOffsetSeconds = timing.inputOffsetSeconds();
+  m_timingDevice = timing.deviceName();
+  m_deviceChangeReported = false;
+  if (timing.inputOffsetMs() != 0)
+    engine::Log::Info("Play: taps judged " + std::to_string(timing.inputOffsetMs()) + " ms earlier than pressed (input offset of " +
+                      timing.deviceName() + ")");
   m_litTiles.Clear();
   m_failure = FailureReason::none;
   SetupCallbacks(game.Dot().get());
@@ -94,6 +103,7 @@ void GameStatePlay::RemoveCallbacks(DotObject* dot) {
 void GameStatePlay::Update() {
   Game& game = *gameEntity;
   if (game.failed) return;
+  ReportADeviceChange();
   if (game.won) {
     ReportResult(true);
     game.StateManager()->ChangeState(Game::State::Won);
@@ -113,15 +123,29 @@ void GameStatePlay::Update() {
   }
 }
 
+void GameStatePlay::ReportADeviceChange() {
+  if (m_deviceChangeReported) return;
+  const std::string device = TimingSettings::RunningDeviceName();
+  if (device == m_timingDevice) return;
+  m_deviceChangeReported = true;
+  engine::Log::Warning("Play: the audio output changed from '" + m_timingDevice + "' to '" + device +
+                       "' during the level; this attempt keeps the input offset of '" + m_timingDevice + "' (" +
+                       std::to_string(std::lround(m_inputOffsetSeconds * 1000)) +
+                       " ms) and stores nothing; the next attempt uses the new device's offset");
+}
+
 std::vector<float> GameStatePlay::TapPositions() const {
   std::vector<float> positions;
+  // The player pressed the input offset before the press reached the game (their latency).
+  auto judged = [this](double pressDsp) { return m_conductor->PositionAtDsp(pressDsp - m_inputOffsetSeconds); };
+  const double frameDsp = m_conductor->DspAtPosition(m_conductor->Position());
   engine::Engine* running = engine::Engine::TryCurrent();
   if (running) {
     for (const std::optional<double>& moment : running->input().TapMoments())
-      positions.push_back(moment ? m_conductor->PositionAtDsp(*moment) : m_conductor->Position());
+      positions.push_back(judged(moment.value_or(frameDsp)));
   }
   // A tap the rule counts but that no press carries (none should): judged at the frame's position.
-  if (positions.empty()) positions.push_back(m_conductor->Position());
+  if (positions.empty()) positions.push_back(judged(frameDsp));
   return positions;
 }
 

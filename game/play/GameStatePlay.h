@@ -9,6 +9,7 @@
 // failed (the damaged pivot's early or late tap, or no tap when the miss rule ends it), and the
 // attempt's percent and accuracy go to the level's best result (UserData::RecordAttempt).
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -46,10 +47,15 @@ class GameStatePlay : public GameStateBase {
   // The song positions of this frame's taps, in the order pressed (a tap without a moment: now).
   std::vector<float> TapPositions() const;
   void ReportResult(bool won);
+  // Says once per attempt when the audio output device is no longer the one whose offset is applied.
+  void ReportADeviceChange();
 
   engine::Ref<Conductor> m_conductor;
   FailureReason m_failure = FailureReason::none;  // why the attempt is ending, when it fails
   LitTileIndex m_litTiles;  // the run of lit tiles, to find those on screen
+  double m_inputOffsetSeconds = 0;  // the player's latency on this device, taken off every press
+  std::string m_timingDevice;       // the audio output device the offset belongs to
+  bool m_deviceChangeReported = false;  // a device change mid-level is warned about once
 };
 
 }  // namespace pivot

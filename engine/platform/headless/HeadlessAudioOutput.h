@@ -28,6 +28,9 @@ class HeadlessAudioOutput final : public AudioOutput {
   int sampleRate() const override { return sampleRate_; }
   int bufferLength() const override { return bufferLength_; }
   std::int64_t samplesPlayed() const override { return samplesPlayed_; }
+  // "headless", unless a test names the device otherwise (as a player switching outputs would).
+  std::string deviceName() const override { return deviceName_; }
+  void SetDeviceName(std::string name) { deviceName_ = std::move(name); }
 
   // Called by the Engine at the start of every frame: moves the clock on by dt seconds in whole
   // samples and mixes exactly those samples into lastMix(). Does nothing while paused; a negative
@@ -48,6 +51,7 @@ class HeadlessAudioOutput final : public AudioOutput {
   std::int64_t TakeWholeSamples(float dt);
 
   int sampleRate_;
+  std::string deviceName_ = "headless";
   int bufferLength_;
   std::int64_t samplesPlayed_ = 0;
   double fractionCarried_ = 0;

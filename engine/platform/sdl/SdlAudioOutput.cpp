@@ -33,6 +33,16 @@ void WarnSilent(const std::string& why) {
                "); the game runs silent and its DSP clock follows the system's monotonic clock");
 }
 
+// The name of the system's default output device, or "default" when SDL cannot tell it.
+std::string DefaultDeviceName() {
+  char* name = nullptr;
+  SDL_AudioSpec spec{};
+  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || !name) return "default";
+  std::string text = *name ? name : "default";
+  SDL_free(name);
+  return text;
+}
+
 }  // namespace
 
 std::int64_t SdlAudioOutput::SteadyNanoseconds() {
@@ -87,6 +97,7 @@ bool SdlAudioOutput::OpenDevice(std::string* why) {
     *why = std::string("SDL cannot open one: ") + SDL_GetError();
     return false;
   }
+  deviceName_ = std::string(driver ? driver : "unknown") + ":" + DefaultDeviceName();
   sampleRate_ = have.freq;
   bufferFrames_ = have.samples;
   dsp_.SetFormat(sampleRate_, bufferFrames_);

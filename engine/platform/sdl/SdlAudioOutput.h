@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
@@ -58,6 +59,9 @@ class SdlAudioOutput final : public AudioOutput {
   double DspTimeNow() const { return DspTimeAt(clock_()); }
 
   bool hasDevice() const { return device_ != 0; }
+  // "<driver>:<device>" of the open device (the system's default device, by its name when SDL
+  // knows it), or "silent" without one.
+  std::string deviceName() const override { return deviceName_; }
   // Seconds of one device buffer: the latency the configuration adds.
   double bufferSeconds() const { return static_cast<double>(bufferFrames_) / sampleRate_; }
 
@@ -83,6 +87,7 @@ class SdlAudioOutput final : public AudioOutput {
   int sampleRate_;
   int bufferFrames_;
   SDL_AudioDeviceID device_ = 0;
+  std::string deviceName_ = "silent";
   bool audioStarted_ = false;
   bool paused_ = false;
 

@@ -104,5 +104,14 @@ TEST(HeadlessAudioOutput, TheFrameMixHoldsThePlayingVoices) {
   EXPECT_EQ(output.lastMix(), (std::vector<float>{0.25f, 0.25f, -0.25f, -0.25f, 0.125f, 0.125f, 0, 0}));
 }
 
+// The name settings per device are kept under: "headless" unless renamed.
+TEST(HeadlessAudioOutput, NamesItsDeviceHeadlessUnlessRenamed) {
+  HeadlessAudioOutput output;
+  EXPECT_EQ(output.deviceName(), "headless");
+  output.SetDeviceName("pulse:Speakers");
+  const AudioOutput& seen = output;
+  EXPECT_EQ(seen.deviceName(), "pulse:Speakers");
+}
+
 }  // namespace
 }  // namespace engine

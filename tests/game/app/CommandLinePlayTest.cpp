@@ -109,6 +109,62 @@ TEST(CommandLinePlay, TapsThirtyMsLateAreJudgedThirtyMsLateAtAnyUpdateRate) {
   for (size_t i = 0; i < judged[0].size(); ++i) EXPECT_NEAR(judged[0][i], judged[1][i], 1e-5) << "tap " << i;
 }
 
+// The player's latency given on the command line is taken off every press: taps made late by a
+// constant at 150 bpm are judged on time with --input-offset of that constant (the result line's
+// mean_ms says 0). At 150 bpm the window reaches about 100 ms late, so taps 60 ms late still win
+// uncorrected (judged 60 ms late), and taps 120 ms late fail the level without the offset.
+TEST(CommandLinePlay, InputOffsetTakesThePlayersLatencyOffEveryTap) {
+  const std::string level = RandomPath(15, 40);
+  CommandLinePlayOptions ideal = StringLevel(level, 150);
+  ideal.autoplay = true;
+  const HeadlessPlayOutcome perfect = PlayHeadless(ideal);
+  MusicPlugin::Reset();
+  ASSERT_EQ(perfect.status, kExitWon) << level;
+  ASSERT_GT(perfect.result->offsets.count(), 30) << level;
+
+  struct Case {
+    int lateMs;
+    int uncorrectedStatus;
+  };
+  for (const Case c : {Case{60, kExitWon}, Case{120, kExitFailed}}) {
+    CommandLinePlayOptions late = StringLevel(level, 150);
+    for (double moment : perfect.result->offsets.idealMoments())
+      late.tapTimes.push_back(static_cast<float>(moment + c.lateMs / 1000.0));
+    const PlayRun uncorrected = Play(late);
+    EXPECT_EQ(uncorrected.status, c.uncorrectedStatus) << c.lateMs << ": " << uncorrected.out << uncorrected.err;
+    if (c.uncorrectedStatus == kExitWon) {
+      const size_t mean = uncorrected.out.find("mean_ms=");
+      ASSERT_NE(mean, std::string::npos) << uncorrected.out;
+      EXPECT_NEAR(std::stod(uncorrected.out.substr(mean + 8)), c.lateMs, 0.5) << uncorrected.out;
+    } else {
+      EXPECT_NE(uncorrected.out.find("result=failed"), std::string::npos) << uncorrected.out;
+    }
+
+    late.inputOffsetMs = c.lateMs;
+    const PlayRun corrected = Play(late);
+    EXPECT_EQ(corrected.status, kExitWon) << c.lateMs << ": " << corrected.out << corrected.err;
+    EXPECT_NE(corrected.out.find("taps=" + std::to_string(late.tapTimes.size()) + " "), std::string::npos)
+        << corrected.out;
+    const size_t mean = corrected.out.find("mean_ms=");
+    ASSERT_NE(mean, std::string::npos) << corrected.out;
+    EXPECT_NEAR(std::stod(corrected.out.substr(mean + 8)), 0, 0.5) << c.lateMs << ": " << corrected.out;
+  }
+}
+
+// An offset the command line cannot use is a usage error before anything is played.
+TEST(CommandLinePlay, AnInputOffsetBeyondFiveHundredMsIsAUsageError) {
+  for (int offset : {501, -501}) {
+    CommandLinePlayOptions options = StringLevel("RRRR", 150);
+    options.autoplay = true;
+    options.inputOffsetMs = offset;
+    const PlayRun run = Play(options);
+    EXPECT_EQ(run.status, kExitUsageError) << offset;
+    EXPECT_EQ(run.out, "") << offset;
+    EXPECT_NE(run.err.find("--input-offset takes a whole number of milliseconds from -500 to 500"), std::string::npos)
+        << run.err;
+  }
+}
+
 // The result line keeps its first fields where they were and adds the taps' figures after them.
 TEST(CommandLinePlay, TheResultLineEndsWithTheLandedTapsCountMeanAndSpread) {
   CommandLinePlayOptions options = StringLevel("RRRR", 120);

@@ -78,6 +78,31 @@ TEST(CommandLine, OtherMistakesAreUsageErrorsThatSayWhatToGive) {
   EXPECT_FALSE(Parse({"--level", "17"}).showUsageWithError());
 }
 
+TEST(CommandLine, AnInputOffsetIsAWholeNumberOfMsWithinFiveHundredForHeadlessPlay) {
+  const Args level = {"--headless", "--string", "RRUR", "--bpm", "150", "--autoplay", "--input-offset"};
+  for (const char* taken : {"60", "-500", "500", "0", "+25"}) {
+    Args args = level;
+    args.push_back(taken);
+    CommandLine line = Parse(args);
+    EXPECT_EQ(line.outcome(), CommandLine::Outcome::Run) << taken << ": " << line.error();
+    EXPECT_EQ(line.options().play.inputOffsetMs, std::stoi(taken)) << taken;
+  }
+  for (const char* refused : {"501", "-501", "sixty", "60ms", "", "1e2", "99999999999999999999"}) {
+    Args args = level;
+    args.push_back(refused);
+    CommandLine line = Parse(args);
+    EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError) << refused;
+    EXPECT_NE(line.error().find("--input-offset takes a whole number of milliseconds from -500 to 500"),
+              std::string::npos)
+        << line.error();
+    EXPECT_NE(line.error().find(std::string("'") + refused + "'"), std::string::npos) << line.error();
+  }
+  CommandLine windowed = Parse({"--level", "3", "--input-offset", "60"});
+  EXPECT_EQ(windowed.outcome(), CommandLine::Outcome::UsageError);
+  EXPECT_NE(windowed.error().find("--input-offset applies to headless play"), std::string::npos) << windowed.error();
+  EXPECT_NE(CommandLine::Usage().find("--input-offset MS"), std::string::npos);
+}
+
 TEST(CommandLine, HelpListsEveryExitStatus) {
   EXPECT_EQ(Parse({"--headless", "--help"}).outcome(), CommandLine::Outcome::ShowHelp);
   const std::string usage = CommandLine::Usage();

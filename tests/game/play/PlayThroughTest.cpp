@@ -5,10 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/headless/HeadlessAudioOutput.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/base/GameWorld.h"
+#include "game/base/TimingSettings.h"
 #include "game/base/UserData.h"
 #include "game/fx/GameCamera.h"
 #include "game/play/AutoPlayer.h"
@@ -44,9 +46,15 @@ std::filesystem::path TestResources() { return std::filesystem::path(PIVOT_SOURC
 class PlayScene {
  public:
   PlayScene(const std::string& name, int level, MainGameOptions options,
-            const std::filesystem::path& resources = TestResources())
+            const std::filesystem::path& resources = TestResources(), int storedInputOffsetMs = 0)
       : e(name, resources) {
     g_music.clear();
+    if (storedInputOffsetMs != 0) {
+      // What the options would have stored for the backend's audio device ("headless").
+      TimingSettings timing = TimingSettings::ForRunningEngine();
+      EXPECT_FALSE(timing.SetInputOffsetMs(storedInputOffsetMs));
+      EXPECT_TRUE(timing.Save(e.engine().prefs()));
+    }
     MusicPlugin::Install(RecordingMusic());
     for (const char* song : {"bgm11", "bgm12", "bgm13"}) e.AddStreamingAsset(std::string("bgm/") + song + ".mp3", "mp3");
     UserData::LoadUserData();
@@ -95,6 +103,69 @@ TEST(PlayThrough, TheAutoPlayerWinsALevelAndTheLevelCompletePanelShows) {
   auto ui = scene.game->ingameUIController;
   EXPECT_TRUE(ui->levelCompletedUI->node().activeInHierarchy());
   EXPECT_EQ(g_music, (std::vector<std::string>{"Pause"}));
+}
+
+// The input offset stored for the audio device is taken off every tap the play state reads: taps
+// made 150 ms after each ideal moment (beyond the window at 120 bpm) fail the level without it and
+// win with it, each judged on time.
+TEST(PlayThrough, TheStoredInputOffsetOfTheAudioDeviceIsTakenOffEveryTap) {
+  std::vector<double> idealMoments;
+  {
+    MainGameOptions ideal;
+    ideal.autoplay = true;
+    PlayScene scene("offset_ideal", 0, ideal);
+    scene.StepUntil(Game::State::Won);
+    ASSERT_TRUE(scene.InState(Game::State::Won));
+    idealMoments = scene.game->tapOffsets.idealMoments();
+  }
+  ASSERT_GE(idealMoments.size(), 4u);
+  MainGameOptions late;
+  for (double moment : idealMoments) late.tapTimes.push_back(static_cast<float>(moment + 0.150));
+  {
+    PlayScene scene("offset_none", 0, late);
+    scene.StepUntil(Game::State::Failed);
+    EXPECT_TRUE(scene.InState(Game::State::Failed)) << "seq " << scene.game->CurrentSeqID();
+  }
+  PlayScene scene("offset_stored", 0, late, TestResources(), 150);
+  EXPECT_EQ(TimingSettings::ForRunningEngine().inputOffsetMs(), 150);
+  scene.StepUntil(Game::State::Won);
+  ASSERT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
+  EXPECT_EQ(scene.game->tapOffsets.count(), static_cast<int>(idealMoments.size()));
+  EXPECT_NEAR(scene.game->tapOffsets.MeanMs(), 0, 0.5);
+  EXPECT_NEAR(scene.game->tapOffsets.SpreadMs(), 0, 0.5);
+}
+
+// A device that changes during the level does not change the offset of the attempt: the late taps
+// still win, one warning says what happened, and neither device's stored offset is touched.
+TEST(PlayThrough, AnAudioDeviceChangedMidLevelKeepsTheOffsetTheAttemptStartedWith) {
+  std::vector<double> idealMoments;
+  {
+    MainGameOptions ideal;
+    ideal.autoplay = true;
+    PlayScene scene("device_ideal", 0, ideal);
+    scene.StepUntil(Game::State::Won);
+    ASSERT_TRUE(scene.InState(Game::State::Won));
+    idealMoments = scene.game->tapOffsets.idealMoments();
+  }
+  MainGameOptions late;
+  for (double moment : idealMoments) late.tapTimes.push_back(static_cast<float>(moment + 0.150));
+  PlayScene scene("device_changed", 0, late, TestResources(), 150);
+  scene.StepUntil(Game::State::Play, 100);
+  ASSERT_TRUE(scene.InState(Game::State::Play));
+  scene.e.Step(30, PlayScene::kDt);
+  engine::LogCapture log;
+  scene.e.platform().audio().SetDeviceName("pulse:BT Headphones");
+  scene.StepUntil(Game::State::Won);
+  EXPECT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
+  EXPECT_NEAR(scene.game->tapOffsets.MeanMs(), 0, 0.5);
+  int warnings = 0;
+  for (const std::string& text : log.Texts(engine::LogLevel::Warning))
+    warnings += text.find("the audio output changed from 'headless' to 'pulse:BT Headphones'") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "keeps the input offset of 'headless' (150 ms) and stores nothing"));
+  const engine::Prefs& prefs = scene.e.engine().prefs();
+  EXPECT_EQ(TimingSettings::Load(prefs, "headless").inputOffsetMs(), 150);
+  EXPECT_TRUE(TimingSettings::Load(prefs, "pulse:BT Headphones").isNewDevice());
 }
 
 TEST(PlayThrough, NoTapAtAllFailsAtTheSixthBeatAndTheRetryPanelShows) {

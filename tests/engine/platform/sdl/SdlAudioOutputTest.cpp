@@ -47,6 +47,13 @@ TEST(SdlAudioOutputSilent, TheDummyDriverGivesOneWarningAndAClockDrivenByTheMono
   EXPECT_DOUBLE_EQ(output->dspTime(), 0.25);
 }
 
+// Without a device the settings kept per device go under one name of their own.
+TEST(SdlAudioOutputSilent, NamesItsDeviceSilent) {
+  ManualClock clock;
+  auto output = SdlAudioOutput::Silent({}, clock.Function());
+  EXPECT_EQ(output->deviceName(), "silent");
+}
+
 TEST(SdlAudioOutputSilent, PausingStopsTheClockAndVoicesStillEndOnTime) {
   ManualClock clock;
   auto output = SdlAudioOutput::Silent({}, clock.Function());
