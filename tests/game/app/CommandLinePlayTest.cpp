@@ -36,6 +36,13 @@ PlayRun Play(const CommandLinePlayOptions& options) {
   return run;
 }
 
+// The mean_ms field of a result line; fails the test when the line has none.
+void ReadMeanMs(const std::string& line, double* meanMs) {
+  const size_t at = line.find("mean_ms=");
+  ASSERT_NE(at, std::string::npos) << line;
+  *meanMs = std::stod(line.substr(at + 8));
+}
+
 CommandLinePlayOptions StringLevel(std::string levelString, int bpm) {
   CommandLinePlayOptions options;
   options.levelString = std::move(levelString);
@@ -97,9 +104,9 @@ TEST(CommandLinePlay, TapsThirtyMsLateAreJudgedThirtyMsLateAtAnyUpdateRate) {
     EXPECT_EQ(run.status, kExitWon) << fps << ": " << run.out << run.err;
     const std::string taps = "taps=" + std::to_string(late.tapTimes.size()) + " ";
     EXPECT_NE(run.out.find(taps), std::string::npos) << fps << ": " << run.out;
-    const size_t mean = run.out.find("mean_ms=");
-    ASSERT_NE(mean, std::string::npos) << run.out;
-    EXPECT_NEAR(std::stod(run.out.substr(mean + 8)), 30, 0.5) << fps << ": " << run.out;
+    double meanMs = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadMeanMs(run.out, &meanMs));
+    EXPECT_NEAR(meanMs, 30, 0.5) << fps << ": " << run.out;
     const HeadlessPlayOutcome outcome = PlayHeadless(late);
     MusicPlugin::Reset();
     ASSERT_TRUE(outcome.result);
@@ -133,9 +140,9 @@ TEST(CommandLinePlay, InputOffsetTakesThePlayersLatencyOffEveryTap) {
     const PlayRun uncorrected = Play(late);
     EXPECT_EQ(uncorrected.status, c.uncorrectedStatus) << c.lateMs << ": " << uncorrected.out << uncorrected.err;
     if (c.uncorrectedStatus == kExitWon) {
-      const size_t mean = uncorrected.out.find("mean_ms=");
-      ASSERT_NE(mean, std::string::npos) << uncorrected.out;
-      EXPECT_NEAR(std::stod(uncorrected.out.substr(mean + 8)), c.lateMs, 0.5) << uncorrected.out;
+      double meanMs = 0;
+      ASSERT_NO_FATAL_FAILURE(ReadMeanMs(uncorrected.out, &meanMs));
+      EXPECT_NEAR(meanMs, c.lateMs, 0.5) << uncorrected.out;
     } else {
       EXPECT_NE(uncorrected.out.find("result=failed"), std::string::npos) << uncorrected.out;
     }
@@ -145,9 +152,9 @@ TEST(CommandLinePlay, InputOffsetTakesThePlayersLatencyOffEveryTap) {
     EXPECT_EQ(corrected.status, kExitWon) << c.lateMs << ": " << corrected.out << corrected.err;
     EXPECT_NE(corrected.out.find("taps=" + std::to_string(late.tapTimes.size()) + " "), std::string::npos)
         << corrected.out;
-    const size_t mean = corrected.out.find("mean_ms=");
-    ASSERT_NE(mean, std::string::npos) << corrected.out;
-    EXPECT_NEAR(std::stod(corrected.out.substr(mean + 8)), 0, 0.5) << c.lateMs << ": " << corrected.out;
+    double meanMs = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadMeanMs(corrected.out, &meanMs));
+    EXPECT_NEAR(meanMs, 0, 0.5) << c.lateMs << ": " << corrected.out;
   }
 }
 

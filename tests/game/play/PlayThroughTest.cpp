@@ -83,6 +83,19 @@ class PlayScene {
   engine::Ref<Game> game;
 };
 
+// Taps for level 0 made `lateSeconds` after each of the moments the auto player's winning taps
+// were ideal at.
+void LateTapsOfLevelZero(const std::string& name, double lateSeconds, MainGameOptions* late) {
+  MainGameOptions ideal;
+  ideal.autoplay = true;
+  PlayScene scene(name, 0, ideal);
+  scene.StepUntil(Game::State::Won);
+  ASSERT_TRUE(scene.InState(Game::State::Won));
+  const std::vector<double> idealMoments = scene.game->tapOffsets.idealMoments();
+  ASSERT_GE(idealMoments.size(), 4u);
+  for (double moment : idealMoments) late->tapTimes.push_back(static_cast<float>(moment + lateSeconds));
+}
+
 }  // namespace
 
 TEST(PlayThrough, TheAutoPlayerWinsALevelAndTheLevelCompletePanelShows) {
@@ -109,18 +122,8 @@ TEST(PlayThrough, TheAutoPlayerWinsALevelAndTheLevelCompletePanelShows) {
 // made 150 ms after each ideal moment (beyond the window at 120 bpm) fail the level without it and
 // win with it, each judged on time.
 TEST(PlayThrough, TheStoredInputOffsetOfTheAudioDeviceIsTakenOffEveryTap) {
-  std::vector<double> idealMoments;
-  {
-    MainGameOptions ideal;
-    ideal.autoplay = true;
-    PlayScene scene("offset_ideal", 0, ideal);
-    scene.StepUntil(Game::State::Won);
-    ASSERT_TRUE(scene.InState(Game::State::Won));
-    idealMoments = scene.game->tapOffsets.idealMoments();
-  }
-  ASSERT_GE(idealMoments.size(), 4u);
   MainGameOptions late;
-  for (double moment : idealMoments) late.tapTimes.push_back(static_cast<float>(moment + 0.150));
+  ASSERT_NO_FATAL_FAILURE(LateTapsOfLevelZero("offset_ideal", 0.150, &late));
   {
     PlayScene scene("offset_none", 0, late);
     scene.StepUntil(Game::State::Failed);
@@ -130,7 +133,7 @@ TEST(PlayThrough, TheStoredInputOffsetOfTheAudioDeviceIsTakenOffEveryTap) {
   EXPECT_EQ(TimingSettings::ForRunningEngine().inputOffsetMs(), 150);
   scene.StepUntil(Game::State::Won);
   ASSERT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
-  EXPECT_EQ(scene.game->tapOffsets.count(), static_cast<int>(idealMoments.size()));
+  EXPECT_EQ(scene.game->tapOffsets.count(), static_cast<int>(late.tapTimes.size()));
   EXPECT_NEAR(scene.game->tapOffsets.MeanMs(), 0, 0.5);
   EXPECT_NEAR(scene.game->tapOffsets.SpreadMs(), 0, 0.5);
 }
@@ -138,17 +141,8 @@ TEST(PlayThrough, TheStoredInputOffsetOfTheAudioDeviceIsTakenOffEveryTap) {
 // A device that changes during the level does not change the offset of the attempt: the late taps
 // still win, one warning says what happened, and neither device's stored offset is touched.
 TEST(PlayThrough, AnAudioDeviceChangedMidLevelKeepsTheOffsetTheAttemptStartedWith) {
-  std::vector<double> idealMoments;
-  {
-    MainGameOptions ideal;
-    ideal.autoplay = true;
-    PlayScene scene("device_ideal", 0, ideal);
-    scene.StepUntil(Game::State::Won);
-    ASSERT_TRUE(scene.InState(Game::State::Won));
-    idealMoments = scene.game->tapOffsets.idealMoments();
-  }
   MainGameOptions late;
-  for (double moment : idealMoments) late.tapTimes.push_back(static_cast<float>(moment + 0.150));
+  ASSERT_NO_FATAL_FAILURE(LateTapsOfLevelZero("device_ideal", 0.150, &late));
   PlayScene scene("device_changed", 0, late, TestResources(), 150);
   scene.StepUntil(Game::State::Play, 100);
   ASSERT_TRUE(scene.InState(Game::State::Play));
