@@ -103,6 +103,16 @@ bool UserData::RecordAttempt(int level, int percentReached, std::optional<double
   return better;
 }
 
+bool UserData::HintSeen(const std::string& kind) const {
+  return Store().GetInt(std::string(KEY_HINT_SEEN_PREFIX) + kind, 0) > 0;
+}
+
+bool UserData::MarkHintSeen(const std::string& kind) {
+  engine::Prefs& prefs = Store();
+  prefs.SetInt(std::string(KEY_HINT_SEEN_PREFIX) + kind, 1);
+  return Flush(prefs);
+}
+
 void UserData::WriteSwitches(engine::Prefs& prefs) const {
   prefs.SetInt(KEY_SOUND_ON, m_isSoundOn ? 1 : 0);
   prefs.SetInt(KEY_MUSIC_ON, m_isMusicOn ? 1 : 0);

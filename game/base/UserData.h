@@ -9,6 +9,9 @@
 // written only by SaveBest, which writes nothing else: the level to play and the highest level
 // reached are saved when they always were.
 //
+// The tutorial's seen-flags sit under "hint_seen_<kind>" (1 once that hint was seen), written
+// only by MarkHintSeen, which writes nothing else.
+//
 // Stored values are used as read: a stored level is not checked against 0..16 (the level loader
 // simply finds no data for a level that does not exist, and the caller says so).
 
@@ -34,6 +37,7 @@ class UserData {
   static constexpr const char* KEY_MUSIC_ON = "music_on";
   static constexpr const char* KEY_BEST_PERCENT_PREFIX = "best_percent_";
   static constexpr const char* KEY_BEST_ACCURACY_PREFIX = "best_accuracy_";
+  static constexpr const char* KEY_HINT_SEEN_PREFIX = "hint_seen_";
 
   // The best result of one level: the most of it reached in whole percent (0 until an attempt
   // gets past the start), and the best accuracy of a won attempt as the lowest mean absolute tap
@@ -72,6 +76,12 @@ class UserData {
   // best accuracy, keeps the better figures and saves them (SaveBest). A failed attempt never
   // touches the accuracy of a won one. Returns whether the best changed.
   bool RecordAttempt(int level, int percentReached, std::optional<double> wonAccuracyMs);
+
+  // Whether the tutorial hint `kind` ("first_tap", "slow", ...) was seen, as the store holds it.
+  bool HintSeen(const std::string& kind) const;
+  // Writes only the seen-flag of `kind`, then asks the store to write its file at once (the
+  // store replaces it atomically). Returns whether the file holds it.
+  bool MarkHintSeen(const std::string& kind);
 
   int CurrentLevel() const { return m_currentLevel; }
   // Caps the value at 16 (no lower bound) and raises MaxLevel to it when it is higher.

@@ -68,6 +68,7 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   m_failure = FailureReason::none;
   SetupCallbacks(game.Dot().get());
   SetupCallbacks(game.DotOther().get());
+  m_tutorial.Begin(game);
   if (auto ui = game.ingameUIController) m_conductor->onBeat.Join(ui.get(), &IngameUI::OnBeat);
   m_conductor->onReady.Join(this, &GameStatePlay::OnConductorReady);
   m_conductor->onPlay.Join(this, &GameStatePlay::OnConductorPlay);
@@ -76,6 +77,7 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
 
 void GameStatePlay::Exit() {
   if (!gameEntity) return;
+  m_tutorial.End();
   RemoveCallbacks(gameEntity->Dot().get());
   RemoveCallbacks(gameEntity->DotOther().get());
   if (!m_conductor) return;
@@ -109,6 +111,7 @@ void GameStatePlay::Update() {
     game.StateManager()->ChangeState(Game::State::Won);
     return;
   }
+  m_tutorial.Step(m_conductor->Position());
   if (m_conductor->BeatCount() > 3) game.SetCountDowned(true);
   game.isalive = game.CountDowned() && game.Responsive();
   auto pivot = game.ChoosenDot();
@@ -177,7 +180,7 @@ void GameStatePlay::OnConductorReady(Conductor*) {
 
 void GameStatePlay::OnConductorPlay(Conductor*) {
   if (auto ui = gameEntity->ingameUIController) {
-    ui->SetBeatTextVisible(false);
+    if (!ui->IsShowingGo()) ui->SetBeatTextVisible(false);
     ui->SetTutorialTextVisible(false);
   }
 }

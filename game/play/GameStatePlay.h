@@ -7,7 +7,9 @@
 // at that moment too while a tap waits to be judged. As the attempt ends, its result line (see
 // AttemptResult) is kept on the game root and written to the log, with why a failed attempt
 // failed (the damaged pivot's early or late tap, or no tap when the miss rule ends it), and the
-// attempt's percent and accuracy go to the level's best result (UserData::RecordAttempt).
+// attempt's percent and accuracy go to the level's best result (UserData::RecordAttempt). The
+// level's tutorial runs alongside (TutorialGuide); the countdown number stays up past the play
+// event while it says "Go".
 
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "game/base/AttemptResult.h"
 #include "game/play/GameStateBase.h"
 #include "game/play/LitTileIndex.h"
+#include "game/play/TutorialGuide.h"
 
 namespace pivot {
 
@@ -52,6 +55,7 @@ class GameStatePlay : public GameStateBase {
 
   engine::Ref<Conductor> m_conductor;
   FailureReason m_failure = FailureReason::none;  // why the attempt is ending, when it fails
+  TutorialGuide m_tutorial;  // "Go", the hints and the first-tap ring, on the song clock
   LitTileIndex m_litTiles;  // the run of lit tiles, to find those on screen
   double m_inputOffsetSeconds = 0;  // the player's latency on this device, taken off every press
   std::string m_timingDevice;       // the audio output device the offset belongs to

@@ -119,6 +119,8 @@ struct Builder {
     ui->lbTutorial = Paragraph(names::kTutorial, canvas, kBottom, kBottom, {0, 300}, {1000, 220},
                                content.tutorialText, kSmallText);
     ui->lbTutorial->node().SetActive(false);
+    ui->lbHint = Paragraph(names::kHint, canvas, kCentre, kCentre, {0, -480}, {1000, 220}, "", kText);
+    ui->lbHint->node().SetActive(false);
   }
 
   void Panels(engine::Node& canvas) {

@@ -8,6 +8,7 @@
 //   ├ lbLevelName         song title, under the top row
 //   ├ lbScore             countdown number above the dots    (hidden until the count-in)
 //   ├ lbTutorial          tutorial text near the bottom      (hidden until the count-in)
+//   ├ lbHint              tutorial hint under the dots       (hidden until a hint is due)
 //   ├ LevelCompletedUI    Panel at opacity 0, inactive: dark backdrop catching taps,
 //   │ ├ lbLevelCompleted  "Level complete"
 //   │ ├ btnNextLevel      -> OnNextLevelClick
@@ -40,6 +41,7 @@ inline constexpr const char* kPauseButton = "btnPause";
 inline constexpr const char* kSongTitle = "lbLevelName";
 inline constexpr const char* kCountdown = "lbScore";
 inline constexpr const char* kTutorial = "lbTutorial";
+inline constexpr const char* kHint = "lbHint";
 inline constexpr const char* kCompletedPanel = "LevelCompletedUI";
 inline constexpr const char* kNextLevelButton = "btnNextLevel";
 inline constexpr const char* kCompletedHomeButton = "btnCompletedHome";
@@ -58,7 +60,7 @@ inline constexpr const char* kPauseHomeButton = "btnPauseHome";
 }  // namespace ingame_canvas
 
 struct IngameCanvasContent {
-  std::string tutorialText = "Tap on the beat\nto land on the next tile";
+  std::string tutorialText = "Tap each time the moving dot\nreaches the next tile";
   std::string completedTitle = "Level complete";
   std::string retryTitle = "Play again?";
   std::string nextLevelCaption = "Next level";

@@ -49,6 +49,33 @@ void IngameUI::SetTutorialTextVisible(bool visible) {
   if (text.activeSelf() != visible) text.SetActive(visible);
 }
 
+void IngameUI::SetTutorialText(const std::string& text) {
+  if (lbTutorial) lbTutorial->SetText(text);
+}
+
+void IngameUI::ShowGo() {
+  if (!lbScore) return;
+  lbScore->SetText(kGoText);
+  lbScore->node().SetActive(true);
+  m_showingGo = true;
+}
+
+void IngameUI::HideGo() {
+  if (!m_showingGo) return;
+  m_showingGo = false;
+  SetBeatTextVisible(false);
+}
+
+void IngameUI::ShowHint(const std::string& text) {
+  if (!lbHint) return;
+  if (lbHint->text() != text) lbHint->SetText(text);
+  if (!lbHint->node().activeSelf()) lbHint->node().SetActive(true);
+}
+
+void IngameUI::HideHint() {
+  if (lbHint && lbHint->node().activeSelf()) lbHint->node().SetActive(false);
+}
+
 void IngameUI::ProcessLevelFailedEvent() { FadeInUI(retryLevelUI); }
 
 void IngameUI::ProcessLevelCompleteEvent() { FadeInUI(HasNextLevel() ? levelCompletedUI : retryLevelUI); }

@@ -28,6 +28,7 @@ class IngameUI : public engine::Component {
   static constexpr int kHighestLevel = 16;
   static constexpr int kCountdownBeats = 4;
   static constexpr float kFadeSpeed = 5.f;  // opacity units per second: shown in about 0.2 s
+  static constexpr const char* kGoText = "Go";  // the countdown's word on the first tap's moment
 
   // --- set by the layout ------------------------------------------------------------------
   engine::Ref<engine::Panel> levelCompletedUI;
@@ -36,6 +37,7 @@ class IngameUI : public engine::Component {
   engine::Ref<engine::Label> lbTutorial;
   engine::Ref<engine::Label> lbLevelName;      // the song title
   engine::Ref<engine::Label> lbLevelProgress;  // "42%"
+  engine::Ref<engine::Label> lbHint;           // the tutorial hint of the moment (optional)
   // Shown instead of play when the level cannot start, with the reason and the way home.
   engine::Ref<engine::Panel> cannotPlayUI;
   engine::Ref<engine::Label> lbCannotPlayReason;
@@ -53,6 +55,14 @@ class IngameUI : public engine::Component {
   void UpdateBeatCount(int count);
   void SetBeatTextVisible(bool visible);
   void SetTutorialTextVisible(bool visible);
+  void SetTutorialText(const std::string& text);
+  // The countdown label says "Go" (the first tap is due now) and stays up until HideGo.
+  void ShowGo();
+  void HideGo();
+  bool IsShowingGo() const { return m_showingGo; }
+  // The hint label shows `text`; HideHint takes it away. Without a hint label, nothing.
+  void ShowHint(const std::string& text);
+  void HideHint();
 
   // --- end of level -----------------------------------------------------------------------
   void ProcessLevelFailedEvent();
@@ -91,6 +101,8 @@ class IngameUI : public engine::Component {
   engine::Routine FadeRoutine(engine::Ref<engine::Panel> panel);
   // Whether a required reference is there; when not, a warning naming the operation skipped.
   bool Require(bool present, const char* field, const char* operation) const;
+
+  bool m_showingGo = false;
 };
 
 }  // namespace pivot

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -338,4 +340,95 @@ TEST(PlayThrough, OnlyTheFirstWayOutOfAFrameGoesThrough) {
     EXPECT_EQ(UserData::GetInstance().CurrentLevel(), c.levelAfter + 1) << c.name;
     scene.e.Step(1, PlayScene::kDt);
   }
+}
+
+namespace {
+
+// What the play screen showed, frame by frame, until the attempt ended.
+struct TutorialWatch {
+  std::vector<std::string> hints;      // each hint text, once, in the order first shown
+  std::optional<float> goAt;           // the song position of the first frame showing "Go"
+  float positionBeforeGo = 0;          // the frame before it
+  std::optional<float> markerAt;       // the first frame with the first-tap ring up
+  std::optional<float> tapAt;          // the first frame showing "Tap!"
+};
+
+TutorialWatch WatchUntilTheEnd(PlayScene& scene) {
+  TutorialWatch watch;
+  scene.StepUntil(Game::State::Play, 100);
+  float previous = 0;
+  for (int frame = 0; frame < 6000 && scene.InState(Game::State::Play); ++frame) {
+    scene.e.Step(1, PlayScene::kDt);
+    if (!scene.InState(Game::State::Play)) break;
+    auto ui = scene.game->ingameUIController;
+    const float position = scene.game->m_conductor->Position();
+    if (!watch.goAt && ui->lbScore->node().activeInHierarchy() && ui->lbScore->text() == IngameUI::kGoText) {
+      watch.goAt = position;
+      watch.positionBeforeGo = previous;
+    }
+    if (ui->lbHint->node().activeInHierarchy()) {
+      const std::string& text = ui->lbHint->text();
+      if (std::find(watch.hints.begin(), watch.hints.end(), text) == watch.hints.end()) watch.hints.push_back(text);
+      if (!watch.tapAt && text == "Tap!") watch.tapAt = position;
+    }
+    engine::Ref<engine::Node> marker = scene.game->World()->node().Find("FirstTapMarker");
+    if (!watch.markerAt && marker && marker->activeInHierarchy()) watch.markerAt = position;
+    previous = position;
+  }
+  return watch;
+}
+
+bool Shows(const TutorialWatch& watch, const std::string& start) {
+  return std::any_of(watch.hints.begin(), watch.hints.end(), [&](const std::string& h) { return h.rfind(start, 0) == 0; });
+}
+
+}  // namespace
+
+// "Go", the "Tap!" word and the ring on the first tile all come in the first frame at or past the
+// moment the auto player's first tap was ideal at, and not a frame earlier.
+TEST(PlayThrough, GoAndTheFirstTapMarkerComeAtTheFirstTapsMoment) {
+  MainGameOptions options;
+  options.autoplay = true;
+  PlayScene scene("tutorial_go", 0, options);
+  const TutorialWatch watch = WatchUntilTheEnd(scene);
+  ASSERT_TRUE(scene.InState(Game::State::Won));
+  const std::vector<double> ideal = scene.game->tapOffsets.idealMoments();
+  ASSERT_FALSE(ideal.empty());
+  const float first = static_cast<float>(ideal.front());
+  ASSERT_TRUE(watch.goAt);
+  EXPECT_GE(*watch.goAt, first - 1e-4f);
+  EXPECT_LT(watch.positionBeforeGo, first - 1e-4f);
+  EXPECT_LT(*watch.goAt - first, PlayScene::kDt) << "one frame at most after the moment";
+  ASSERT_TRUE(watch.markerAt);
+  EXPECT_EQ(*watch.markerAt, *watch.goAt);
+  ASSERT_TRUE(watch.tapAt);
+  EXPECT_EQ(*watch.tapAt, *watch.goAt);
+  EXPECT_TRUE(UserData::GetInstance().HintSeen("first_tap"));
+}
+
+// Each hint of a level shows in the first attempt and, seen, never again: not after a restart,
+// whose new scene reads the flags back from the stored options.
+TEST(PlayThrough, EachTileHintShowsOnceAndNotAgainAfterARestart) {
+  MainGameOptions options;
+  options.autoplay = true;
+  // The test level with left turns, slow, camera and colour tiles, and the short preview.
+  PlayScene scene("tutorial_once", 1, options);
+  const TutorialWatch first = WatchUntilTheEnd(scene);
+  ASSERT_TRUE(scene.InState(Game::State::Won)) << "seq " << scene.game->CurrentSeqID();
+  for (const char* start : {"Left turn", "Slow tile", "Camera tile", "Colour tile", "Short view"})
+    EXPECT_TRUE(Shows(first, start)) << start;
+  for (const char* kind : {"left_turn", "slow", "camera_turn", "colour_change", "short_preview"})
+    EXPECT_TRUE(UserData::GetInstance().HintSeen(kind)) << kind;
+  EXPECT_FALSE(UserData::GetInstance().HintSeen("first_tap")) << "level 0 teaches that";
+  EXPECT_FALSE(UserData::GetInstance().HintSeen("right_turn")) << "the test level turns only left";
+
+  scene.game->Restart();
+  scene.e.Step(2, PlayScene::kDt);
+  UserData::LoadUserData();  // as a new run would read the options
+  scene.game = scene.e.world().FindObjectOfType<Game>();
+  ASSERT_TRUE(scene.game);
+  const TutorialWatch again = WatchUntilTheEnd(scene);
+  EXPECT_TRUE(scene.InState(Game::State::Won));
+  EXPECT_TRUE(again.hints.empty()) << again.hints.front();
+  EXPECT_TRUE(again.goAt) << "the countdown says Go on every attempt";
 }

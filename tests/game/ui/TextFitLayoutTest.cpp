@@ -15,6 +15,7 @@
 #include "engine/ui/TextFitter.h"
 #include "engine/ui/UiSystem.h"
 #include "game/base/UserData.h"
+#include "game/level/TutorialPlan.h"
 #include "game/ui/HomeCanvas.h"
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/IngameCanvas.h"
@@ -103,6 +104,36 @@ TEST(TextFitLayout, EveryTextOfThePlayScreenAndItsPanelsIsDrawnInsideTheScreen) 
   const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
   ASSERT_TRUE(drawn.FindText("lbCannotPlay"));
   for (const engine::UiText& text : drawn.texts) ExpectDrawnInside(text, ScreenOf(e), "screen");
+}
+
+// Every tutorial text (the countdown's line and each hint, with "Go" on the countdown) is drawn
+// inside the screen and inside its own box, whichever the level.
+TEST(TextFitLayout, EveryTutorialTextIsDrawnInsideItsBoxAndTheScreen) {
+  GameTestEngine e("fit_tutorial");
+  engine::Ref<IngameUI> ui = BuildIngameCanvas(e.world());
+  std::vector<std::string> hints;
+  for (int level : {0, 1, 4})
+    for (const TutorialHint& hint : PlanTutorial(level, PlanLevel("RRRUURURX<RR>RRH1RRORR"), true))
+      hints.push_back(hint.text);
+  ASSERT_EQ(hints.size(), 3u * 5u + 1u + 2u) << "first tap, turns, and the five of every level";
+  ui->ShowGo();
+  engine::FixedAdvanceTextMeasurer measurer;
+  for (size_t i = 0; i < hints.size(); ++i) {
+    ui->ShowHint(hints[i]);
+    ui->SetTutorialText(CountdownTutorialText(static_cast<int>(i % 2)));
+    ui->SetTutorialTextVisible(true);
+    e.Step(1, kDt);
+    const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+    for (const char* name : {ingame_canvas::kHint, ingame_canvas::kTutorial, ingame_canvas::kCountdown}) {
+      const engine::UiText* text = drawn.FindText(name);
+      ASSERT_TRUE(text) << name;
+      ExpectDrawnInside(*text, ScreenOf(e), "screen");
+      ExpectDrawnInside(*text, text->box, std::string(name) + "'s box");
+      EXPECT_LE(measurer.BlockHeight(static_cast<int>(DrawnLines(*text).size()), text->fontSize, text->bold),
+                text->box.height + 0.01f)
+          << name << ": " << text->text;
+    }
+  }
 }
 
 TEST(TextFitLayout, TheMessageBoxWrapsItsMessageInsideItsWindow) {
