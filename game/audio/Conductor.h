@@ -68,6 +68,9 @@ class Conductor : public engine::Component {
   // Stops or restarts the clock alone, leaving the music as it is (the pause dialog stops the
   // music through the application pause).
   void SetRunning(bool running) { isPlaying = running; }
+  // The player's visual offset on this device, in seconds (positive: the picture is seen late).
+  void SetVisualOffsetSeconds(double seconds) { visualOffsetSeconds_ = seconds; }
+  double VisualOffsetSeconds() const { return visualOffsetSeconds_; }
   // Moves the start reference later by `seconds`, so that the song position stands still while
   // that much DSP time passes (the pause dialog does this every frame it is shown).
   void PostponeStart(double seconds) { clock_.dspMusicTime += seconds; }
@@ -91,6 +94,12 @@ class Conductor : public engine::Component {
   // --- read-only views ----------------------------------------------------------------------
   float Crotchet() const { return clock_.crotchet; }
   float Position() const { return clock_.songPosition; }
+  // The song position the picture is drawn at: the position plus the visual offset (at the
+  // song's tempo), so that a picture the player sees late is drawn that much ahead. Only what is
+  // drawn reads it; taps are judged on Position and their press moments.
+  float DrawnPosition() const {
+    return clock_.songPosition + static_cast<float>(visualOffsetSeconds_) * (clipData ? clipData->multiplier : 1.f);
+  }
   double DspTime() const { return clock_.dspMusicTime; }
   float CalibrationTime() const { return clock_.calibrationTime; }
   float Deltasongpos() const { return clock_.deltasongpos; }
@@ -133,6 +142,7 @@ class Conductor : public engine::Component {
   std::optional<ResumeCountIn> countIn_;  // while a held clock counts in
   double countInHeldTo_ = 0;              // the DSP reading the count-in's hold has reached
   std::function<void()> countInOver_;
+  double visualOffsetSeconds_ = 0;  // see DrawnPosition
 };
 
 }  // namespace pivot

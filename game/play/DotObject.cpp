@@ -183,8 +183,11 @@ void DotObject::UpdateMovement() {
   if (m_isReplay) return;
   // A clock that has not loaded its song has no crotchet yet; the sweep waits for it.
   if (ischosen && m_gameRef && conductor && conductor->Crotchet() > 0) {
-    angle = AngleAt(conductor->Position());
+    // The moving dot is drawn at the picture's position (the visual offset); the switch is
+    // judged at the clock's.
+    angle = AngleAt(conductor->DrawnPosition());
     SetOthersToAngle();
+    angle = AngleAt(conductor->Position());
     // The switch is judged where the moving dot was when the tap was pressed.
     if (m_switchChoosen && !m_switched && m_pressPosition) angle = AngleAt(*m_pressPosition);
   }

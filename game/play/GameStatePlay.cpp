@@ -61,8 +61,12 @@ void GameStatePlay::Enter(engine::Ref<engine::Node> entity) {
   m_inputOffsetSeconds = timing.inputOffsetSeconds();
   m_timingDevice = timing.deviceName();
   m_deviceChangeReported = false;
+  m_conductor->SetVisualOffsetSeconds(timing.visualOffsetMs() / 1000.0);
   if (timing.inputOffsetMs() != 0)
     engine::Log::Info("Play: taps judged " + std::to_string(timing.inputOffsetMs()) + " ms earlier than pressed (input offset of " +
+                      timing.deviceName() + ")");
+  if (timing.visualOffsetMs() != 0)
+    engine::Log::Info("Play: the picture drawn " + std::to_string(timing.visualOffsetMs()) + " ms ahead (visual offset of " +
                       timing.deviceName() + ")");
   m_litTiles.Clear();
   m_failure = FailureReason::none;

@@ -3,6 +3,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/audio/SoundSettings.h"
 #include "game/base/UserData.h"
+#include "game/ui/CalibrationDialog.h"
 #include "game/ui/MessageBoxDialog.h"
 #include "game/ui/OptionDialog.h"
 
@@ -50,12 +51,18 @@ void HomeCanvas::showOptionScreen(bool show) {
   }
 }
 
+void HomeCanvas::OnCalibrateClick() {
+  if (calibrationDialog && !calibrationDialog->isOpen()) calibrationDialog->Open();
+}
+
 void HomeCanvas::ToggleMusic(bool on) { SoundSettings::SetMusicOn(on); }
 void HomeCanvas::ToggleSound(bool on) { SoundSettings::SetSoundOn(on); }
 
 void HomeCanvas::OnBackKey() {
   if (levelList && levelList->isExpanded()) {
     levelList->Hide();
+  } else if (calibrationDialog && calibrationDialog->isOpen()) {
+    calibrationDialog->Close();
   } else if (optionDialog && optionDialog->node().activeSelf()) {
     showOptionScreen(false);
   } else if (quitDialog && quitDialog->node().activeSelf()) {

@@ -2,7 +2,8 @@
 // HomeCanvas: the home screen's canvas. It turns the clicks of its controls into callbacks that
 // the HomeController joins (new game, continue, play the level chosen in the list), shows the
 // continue button once a level has been reached, shows each level's best result in the level
-// list (refreshed whenever the canvas comes up), opens and closes the options dialog, and
+// list (refreshed whenever the canvas comes up), opens and closes the options dialog (and the
+// calibration dialog from it), and
 // passes the options' switches to SoundSettings. Esc (the back key) closes what is open, or
 // asks whether to quit the game.
 //
@@ -20,6 +21,7 @@
 namespace pivot {
 
 class OptionDialog;
+class CalibrationDialog;
 class MessageBoxDialog;
 
 class HomeCanvas : public UICanvas {
@@ -32,6 +34,7 @@ class HomeCanvas : public UICanvas {
   engine::Ref<OptionDialog> optionDialog;   // on m_optionPanelRef
   engine::Ref<engine::Dropdown> levelList;  // one entry per level, index = level number
   engine::Ref<MessageBoxDialog> quitDialog;
+  engine::Ref<CalibrationDialog> calibrationDialog;  // opened from the options
 
   // --- handlers bound to the controls ------------------------------------------------------
   void OnNewGameClick() { onNewGameClick.Raise(this); }
@@ -40,9 +43,11 @@ class HomeCanvas : public UICanvas {
   void OnPlayClick(engine::Dropdown* levels);
   void OnOptionClick() { showOptionScreen(true); }
   void showOptionScreen(bool show);
+  // The options' "Calibrate": opens the calibration dialog over the options.
+  void OnCalibrateClick();
   void ToggleMusic(bool on);
   void ToggleSound(bool on);
-  // Esc: closes the open level list or options, else asks whether to quit.
+  // Esc: closes the open level list, calibration or options, else asks whether to quit.
   void OnBackKey();
 
   void ShowContinueButton(bool show);

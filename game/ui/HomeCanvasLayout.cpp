@@ -6,6 +6,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/base/UserData.h"
 #include "game/ui/BackKey.h"
+#include "game/ui/CalibrationDialogLayout.h"
 #include "game/ui/HomeCanvas.h"
 #include "game/ui/MessageBoxDialog.h"
 #include "game/ui/OptionDialog.h"
@@ -76,18 +77,20 @@ struct HomeBuilder {
   }
 
   void Options(engine::Node& root) {
-    MenuLayout::DialogParts parts = layout.Dialog(names::kOptionDialog, root, {860, 780});
+    MenuLayout::DialogParts parts = layout.Dialog(names::kOptionDialog, root, {860, 960});
     engine::Ref<OptionDialog> dialog = parts.root->AddComponent<OptionDialog>();
     dialog->anim = parts.animator;
     dialog->animOpen = MenuLayout::kDialogOpenClip;
     dialog->animClose = MenuLayout::kDialogCloseClip;
     dialog->homeUI = canvas;
     engine::Node& window = *parts.window;
-    layout.Text("lbOptions", window, MenuLayout::kCentre, {0, 260}, {760, 130}, "Options", style().titleText, true);
-    dialog->tglMusic = layout.AddSwitchRow(names::kMusicSwitch, window, 80, "Music");
-    dialog->tglSound = layout.AddSwitchRow(names::kSoundSwitch, window, -90, "Sound");
+    layout.Text("lbOptions", window, MenuLayout::kCentre, {0, 350}, {760, 130}, "Options", style().titleText, true);
+    dialog->tglMusic = layout.AddSwitchRow(names::kMusicSwitch, window, 170, "Music");
+    dialog->tglSound = layout.AddSwitchRow(names::kSoundSwitch, window, 0, "Sound");
     dialog->BindToggles();
-    layout.AddButton(names::kCloseButton, window, {0, -270}, {520, 160}, "Close", style().accentButton)
+    layout.AddButton(names::kCalibrateButton, window, {0, -180}, {520, 160}, "Calibrate", style().button)
+        ->onClick.Join(canvas.get(), &HomeCanvas::OnCalibrateClick);
+    layout.AddButton(names::kCloseButton, window, {0, -360}, {520, 160}, "Close", style().accentButton)
         ->onClick.Join(dialog.get(), &OptionDialog::OnCloseButtonClicked);
     canvas->m_optionPanelRef = parts.root;
     canvas->optionDialog = dialog;
@@ -127,6 +130,7 @@ engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle&
   HomeBuilder builder{layout, world, root->AddComponent<HomeCanvas>()};
   builder.HomePanel(*root);
   builder.Options(*root);
+  builder.canvas->calibrationDialog = BuildCalibrationDialog(layout, *root);
   builder.QuitDialog(*root);
   root->AddComponent<BackKey>()->onPressed.Join(builder.canvas.get(), &HomeCanvas::OnBackKey);
   root->SetActive(true);

@@ -12,7 +12,9 @@
 //   │ ├ ddLevel           the level list: "Level 0" ... "Level 16", index = level number
 //   │ ├ btnPlayLevel      -> OnPlayClick(ddLevel)
 //   │ └ btnOptions        -> OnOptionClick
-//   ├ OptionDialog        m_optionPanelRef: OptionDialog with the music and sound switches
+//   ├ OptionDialog        m_optionPanelRef: OptionDialog with the music and sound switches and
+//   │                     btnCalibrate -> OnCalibrateClick
+//   ├ CalibrationDialog   the tap-along and the picture's offset (CalibrationDialogLayout)
 //   └ QuitDialog          MessageBoxDialog, opened by Esc: quit the game?
 
 #include "engine/core/World.h"
@@ -33,6 +35,7 @@ inline constexpr const char* kOptionDialog = "OptionDialog";
 inline constexpr const char* kMusicSwitch = "tglMusic";
 inline constexpr const char* kSoundSwitch = "tglSound";
 inline constexpr const char* kCloseButton = "btnClose";
+inline constexpr const char* kCalibrateButton = "btnCalibrate";
 inline constexpr const char* kQuitDialog = "QuitDialog";
 inline constexpr int kSortOrder = 20;
 }  // namespace home_canvas

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -48,13 +49,15 @@ std::filesystem::path TestResources() { return std::filesystem::path(PIVOT_SOURC
 class PlayScene {
  public:
   PlayScene(const std::string& name, int level, MainGameOptions options,
-            const std::filesystem::path& resources = TestResources(), int storedInputOffsetMs = 0)
+            const std::filesystem::path& resources = TestResources(), int storedInputOffsetMs = 0,
+            int storedVisualOffsetMs = 0)
       : e(name, resources) {
     g_music.clear();
-    if (storedInputOffsetMs != 0) {
+    if (storedInputOffsetMs != 0 || storedVisualOffsetMs != 0) {
       // What the options would have stored for the backend's audio device ("headless").
       TimingSettings timing = TimingSettings::ForRunningEngine();
       EXPECT_FALSE(timing.SetInputOffsetMs(storedInputOffsetMs));
+      EXPECT_FALSE(timing.SetVisualOffsetMs(storedVisualOffsetMs));
       EXPECT_TRUE(timing.Save(e.engine().prefs()));
     }
     MusicPlugin::Install(RecordingMusic());
@@ -162,6 +165,42 @@ TEST(PlayThrough, AnAudioDeviceChangedMidLevelKeepsTheOffsetTheAttemptStartedWit
   const engine::Prefs& prefs = scene.e.engine().prefs();
   EXPECT_EQ(TimingSettings::Load(prefs, "headless").inputOffsetMs(), 150);
   EXPECT_TRUE(TimingSettings::Load(prefs, "pulse:BT Headphones").isNewDevice());
+}
+
+// The visual offset moves only the picture: the moving dot is drawn where the sweep will be that
+// much later, while the switches are judged at the clock's position, so the same taps give the
+// same offsets with and without it.
+TEST(PlayThrough, TheVisualOffsetDrawsTheMovingDotAheadAndLeavesTheJudgementAlone) {
+  MainGameOptions autoplay;
+  autoplay.autoplay = true;
+  double plainMeanMs = 0;
+  int plainTaps = 0;
+  {
+    PlayScene plain("visual_none", 0, autoplay);
+    plain.StepUntil(Game::State::Won);
+    ASSERT_TRUE(plain.InState(Game::State::Won));
+    plainMeanMs = plain.game->tapOffsets.MeanMs();
+    plainTaps = plain.game->tapOffsets.count();
+  }
+  PlayScene scene("visual_ahead", 0, autoplay, TestResources(), 0, 100);
+  scene.StepUntil(Game::State::Play, 100);
+  ASSERT_TRUE(scene.InState(Game::State::Play));
+  scene.e.Step(90, PlayScene::kDt);
+  const Conductor& clock = *scene.game->m_conductor;
+  EXPECT_NEAR(clock.DrawnPosition() - clock.Position(), 0.100f * clock.SongData()->multiplier, 1e-4f);
+  engine::Ref<DotObject> pivot = scene.game->ChoosenDot();
+  ASSERT_TRUE(pivot && pivot->otherDot);
+  EXPECT_FLOAT_EQ(pivot->angle, pivot->AngleAt(clock.Position()));  // the judged angle
+  const float drawn = pivot->AngleAt(clock.DrawnPosition());
+  EXPECT_GT(drawn - pivot->angle, 0.05f);
+  const engine::Vec3 centre = pivot->node().position();
+  const engine::Vec3 moving = pivot->otherDot->node().position();
+  EXPECT_NEAR(moving.x, centre.x + std::sin(drawn) * pivot->radius, 1e-4f);
+  EXPECT_NEAR(moving.y, centre.y + std::cos(drawn) * pivot->radius, 1e-4f);
+  scene.StepUntil(Game::State::Won);
+  ASSERT_TRUE(scene.InState(Game::State::Won));
+  EXPECT_EQ(scene.game->tapOffsets.count(), plainTaps);
+  EXPECT_DOUBLE_EQ(scene.game->tapOffsets.MeanMs(), plainMeanMs);
 }
 
 TEST(PlayThrough, NoTapAtAllFailsAtTheSixthBeatAndTheRetryPanelShows) {
