@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
     return pivot::kExitWon;
   }
   if (line.outcome() == pivot::CommandLine::Outcome::UsageError) {
-    std::fprintf(stderr, "pivot: %s\n", line.error().c_str());
-    if (line.showUsageWithError()) std::fputs(pivot::CommandLine::Usage().c_str(), stdout);
-    return pivot::kExitUsageError;
+    std::fputs(line.ErrorReport().c_str(), stderr);
+    return pivot::kExitError;
   }
   const Options& options = line.options();
   if (options.headless) return pivot::RunCommandLinePlay(options.play);  // a level: CommandLine checked it
