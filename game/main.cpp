@@ -50,8 +50,7 @@ int RunWindowed(const Options& options) {
     app.play.packagedArt = true;  // the painted sprites of each level's world
     app.startLevel = options.play.level;
     app.openMenu = options.menu;
-    pivot::RegisterApplicationScenes(engine.world(), std::move(app));
-    engine.world().LoadScene(pivot::kStartSceneName);
+    pivot::StartApplication(engine.world(), std::move(app));  // the first frame shows the home screen
     status = engine.Run();
   }  // the platform writes the screenshot as it shuts down
   if (!options.screenshot.empty() && !std::filesystem::exists(options.screenshot)) {
@@ -71,9 +70,8 @@ int main(int argc, char** argv) {
     return pivot::kExitWon;
   }
   if (line.outcome() == pivot::CommandLine::Outcome::UsageError) {
-    std::fprintf(stderr, "pivot: %s\n", line.error().c_str());
-    if (line.showUsageWithError()) std::fputs(pivot::CommandLine::Usage().c_str(), stdout);
-    return pivot::kExitUsageError;
+    std::fputs(line.ErrorReport().c_str(), stderr);
+    return pivot::kExitError;
   }
   const Options& options = line.options();
   if (options.headless) return pivot::RunCommandLinePlay(options.play);  // a level: CommandLine checked it

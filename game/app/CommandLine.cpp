@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/UsageStats.h"
 #include "game/app/TapsFile.h"
 #include "game/base/TimingSettings.h"
 #include "game/base/UserData.h"
@@ -33,34 +36,67 @@ std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LE
 
 }  // namespace
 
+std::string CommandLine::UsageLine() {
+  return "usage: pivot [--level N | --menu levels|options] [--autoplay | --taps FILE]\n"
+         "             [--frames N] [--screenshot FILE]\n"
+         "       pivot --headless (--level N | --string S --bpm B) (--autoplay | --taps FILE)\n"
+         "             [--fps N] [--input-offset MS]\n"
+         "       pivot --help\n";
+}
+
+std::string CommandLine::SavesHelp() {
+  const std::string folder = engine::Paths::kGameFolderName;
+  return std::string("Saves: the player's progress, best results and options are kept in ") + engine::Prefs::kFileName +
+         " in the config\n"
+         "folder: $PIVOT_CONFIG_DIR if set, else $XDG_CONFIG_HOME/" + folder + ", else ~/.config/" + folder + ".\n"
+         "The data folder, $PIVOT_DATA_DIR if set, else $XDG_DATA_HOME/" + folder + ", else ~/.local/share/" + folder +
+         ",\nholds the usage statistics (" + engine::UsageStats::kFileName +
+         ") and copies of the songs. To start over, delete\n" + engine::Prefs::kFileName +
+         " from the config folder (progress, best results and options all go back to their\n"
+         "defaults); the data folder can be deleted too: the songs are copied again when needed.\n"
+         "Headless play reads and writes neither: it keeps its own in a temporary folder.\n";
+}
+
 std::string CommandLine::Usage() {
-  return "usage: pivot [--headless] [--frames N] [--screenshot FILE]\n"
-         "             [--level N | --string S --bpm B] [--autoplay | --taps FILE]\n"
-         "             [--fps N] [--input-offset MS] [--menu levels|options]\n"
-         "  --headless         play a level without a window, on the deterministic headless backend\n"
-         "  --frames N         run N frames in the window, then quit with status 0\n"
-         "  --screenshot FILE  save the last frame drawn to FILE (PNG) before quitting\n"
-         "  --level N          play level N (" + LevelRange() + ")\n"
-         "  --string S --bpm B play a level string at a tempo (headless; no packaged data, no music)\n"
+  return UsageLine() +
+         "In the window:\n"
+         "  --level N          play level N (" + LevelRange() + "); quitting it goes to the home screen\n"
+         "  --menu M           open the home screen's level list (levels) or options (options)\n"
          "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
          "                     (one a line, in song order; a regular file of at most " +
          std::to_string(TapsFile::kMaxBytes >> 20) + " MiB)\n"
-"  --fps N            headless: N updates per second (" + std::to_string(CommandLinePlayOptions::kMinFps) + " to " +
-         std::to_string(CommandLinePlayOptions::kMaxFps) + ", default " + std::to_string(CommandLinePlayOptions::kDefaultFps) +
+         "  --frames N         run N frames, then quit with status 0\n"
+         "  --screenshot FILE  save the window's last frame to FILE (PNG) before quitting; window only:\n"
+         "                     headless play draws no picture\n"
+         "Headless (no window, no sound device, as fast as the machine allows):\n"
+         "  --headless         play a level on the deterministic headless backend\n"
+         "  --level N          the level to play (" + LevelRange() + ")\n"
+         "  --string S --bpm B play a level string at a tempo (no packaged data, no music)\n"
+         "  --autoplay, --taps FILE  the tapper, as in the window (one of them is needed)\n"
+         "  --fps N            N updates per second (" + std::to_string(CommandLinePlayOptions::kMinFps) + " to " +
+         std::to_string(CommandLinePlayOptions::kMaxFps) + ", default " +
+         std::to_string(CommandLinePlayOptions::kDefaultFps) +
          "); each tap is judged at its own moment\n"
-         "  --input-offset MS  headless: the player's latency, taken off every tap before it is judged\n"
+         "  --input-offset MS  the player's latency, taken off every tap before it is judged\n"
          "                     (whole milliseconds from -" + std::to_string(TimingSettings::kMaxOffsetMs) + " to " +
          std::to_string(TimingSettings::kMaxOffsetMs) + "; a tap MS late is then judged on time)\n"
-         "  --menu M           open the home screen's level list (levels) or options (options)\n"
          "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
          "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>\n"
          "taps=<n> mean_ms=<m> sd_ms=<s> (the landed taps' offsets from their ideal moments, late\n"
          "positive) failure=<none|early|late|no_tap> (why a failed attempt failed: a tap before or\n"
          "after the next tile's ideal moment, or no tap in time; none when won); the window writes\n"
          "the same line to its log at the end of every attempt.\n"
-         "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n"
-         "Exit status: 0 won (or ran to its end), 3 failed, 1 error, 2 usage error (a wrong command\n"
-         "line: nothing is played or saved).\n";
+         "In the window: F11 toggles fullscreen, F12 saves a screenshot in the current folder.\n" +
+         SavesHelp() +
+         "Exit status: 0 won (or ran to its end), 3 failed, 1 error; a wrong command line is an error\n"
+         "too, said before anything is played or saved.\n";
+}
+
+std::string CommandLine::ErrorReport() const {
+  if (outcome_ != Outcome::UsageError) return {};
+  const std::string message = "pivot: " + error_ + "\n";
+  if (showUsageWithError_) return message + Usage();
+  return message + UsageLine() + "Run 'pivot --help' for every option.\n";
 }
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
@@ -168,7 +204,8 @@ bool CommandLine::Check() {
   if (o.fpsGiven && !o.headless)
     return Refuse("--fps sets the update rate of headless play (add --headless); the window keeps its own pace");
   if (o.headless && !o.screenshot.empty())
-    return Refuse("--screenshot needs the window; the headless backend draws nothing");
+    return Refuse("--screenshot works in the window only: it saves the window's last frame, and headless play "
+                  "draws no picture (drop --headless, or drop --screenshot)");
   if (o.headless && !o.playsALevel())
     return Refuse("--headless plays a level: add --level N (or --string S --bpm B) and --autoplay or --taps FILE "
                   "(the engine demo is a program of its own: engine_demo)");

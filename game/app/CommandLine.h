@@ -1,8 +1,8 @@
 #pragma once
 // The command line of `pivot`: what to run (the window, or a level played headless) and how,
 // read from the arguments and checked before anything starts. A mistake is a usage error: its
-// message names the option and what it takes, and `pivot` exits with kExitUsageError without
-// opening a window, playing or saving anything.
+// message names the option and what it takes, the usage line follows it, and `pivot` exits with
+// kExitError without opening a window, playing or saving anything.
 
 #include <string>
 #include <vector>
@@ -31,15 +31,23 @@ class CommandLine {
   static CommandLine Parse(const std::vector<std::string>& arguments);
   static CommandLine Parse(int argc, const char* const* argv);
 
-  // The text `--help` prints.
+  // The text `--help` prints: the usage line, every option, where saves live, the exit statuses.
   static std::string Usage();
+  // The first lines of Usage(): how `pivot` is called, option names only.
+  static std::string UsageLine();
+  // Where the player's saves are kept and how to start over (part of Usage()).
+  static std::string SavesHelp();
 
   Outcome outcome() const { return outcome_; }
   const CommandLineOptions& options() const { return options_; }
   // The usage error, without the "pivot: " in front; empty unless outcome() is UsageError.
   const std::string& error() const { return error_; }
-  // Whether the usage text should follow the error (an option that does not exist).
+  // Whether the whole usage text should follow the error (an option that does not exist); other
+  // errors are followed by the usage line.
   bool showUsageWithError() const { return showUsageWithError_; }
+  // What `pivot` prints on standard error for a usage error: "pivot: " and the error, then the
+  // usage line (or, for an option that does not exist, the whole usage text). Empty otherwise.
+  std::string ErrorReport() const;
 
  private:
   bool Read(const std::vector<std::string>& arguments);

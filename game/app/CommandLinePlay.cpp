@@ -113,7 +113,7 @@ HeadlessPlayOutcome PlayHeadless(const CommandLinePlayOptions& options) {
   HeadlessPlayOutcome outcome;
   if (auto usage = FindUsageError(options)) {
     std::fprintf(stderr, "pivot: %s\n", usage->c_str());
-    outcome.status = kExitUsageError;
+    outcome.status = kExitError;
     return outcome;
   }
   ScratchFolder scratch;

@@ -25,10 +25,9 @@ namespace pivot {
 
 // The exit statuses of `pivot`.
 enum ExitStatus : int {
-  kExitWon = 0,          // the level was won (and any other run ended well)
-  kExitError = 1,        // something went wrong while running
-  kExitUsageError = 2,   // the command line is wrong: nothing was run, nothing saved
-  kExitFailed = 3,       // the level was played and failed
+  kExitWon = 0,     // the level was won (and any other run ended well)
+  kExitError = 1,   // something went wrong, or the command line is wrong (then nothing was run or saved)
+  kExitFailed = 3,  // the level was played and failed
 };
 
 struct CommandLinePlayOptions {

@@ -41,4 +41,11 @@ void RegisterApplicationScenes(engine::World& world, ApplicationOptions options)
   Game::SetQuitHandler(GoHome);
 }
 
+void StartApplication(engine::World& world, ApplicationOptions options) {
+  RegisterApplicationScenes(world, std::move(options));
+  world.LoadScene(kStartSceneName);
+  // Nothing is running yet: the end of a frame with nothing in it but the queued load builds it.
+  world.EndFrame();
+}
+
 }  // namespace pivot

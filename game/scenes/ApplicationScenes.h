@@ -10,7 +10,8 @@
 //   "MainGame"  the play scene (RegisterMainGameScene)
 //
 // It also points the play scene's quit action at the application's Home state. Load "Start"
-// to run the application: it comes up at the home screen.
+// to run the application: it comes up at the home screen. StartApplication does both before the
+// first frame, so that the first frame shown already holds the home screen.
 
 #include <optional>
 #include <string>
@@ -34,5 +35,11 @@ struct ApplicationOptions {
 };
 
 void RegisterApplicationScenes(engine::World& world, ApplicationOptions options = {});
+
+// Registers the scenes and builds "Start" at once, before any frame runs. A load queued with
+// World::LoadScene is built only at the end of the first frame, whose picture is then empty
+// (black), and the home screen would come with the second; built now, the first frame's updates
+// start the application and that frame is drawn with the home screen in it.
+void StartApplication(engine::World& world, ApplicationOptions options = {});
 
 }  // namespace pivot

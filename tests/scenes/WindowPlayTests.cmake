@@ -1,11 +1,13 @@
 # The play scene in a real window: the desktop backend (SDL2 and Mesa's OpenGL) under the virtual
 # display scripts/test.sh starts, the real music plug-in loaded by name, and a generated click
 # track as the song. Needs LAME for the click track, like the plug-in's own test. Also a level
-# that cannot be played, whose reason must stay inside the window.
+# that cannot be played, whose reason must stay inside the window, and the first frame the
+# application shows.
 if(TARGET fmodex_click_track)
   add_executable(test_scenes_window
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlayTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CannotPlayWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FirstFrameWindowTest.cpp
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
     ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl/KeepDriversLoaded.cpp
     ${PIVOT_TEST_SUPPORT_SOURCES})

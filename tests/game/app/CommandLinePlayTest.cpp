@@ -165,7 +165,7 @@ TEST(CommandLinePlay, AnInputOffsetBeyondFiveHundredMsIsAUsageError) {
     options.autoplay = true;
     options.inputOffsetMs = offset;
     const PlayRun run = Play(options);
-    EXPECT_EQ(run.status, kExitUsageError) << offset;
+    EXPECT_EQ(run.status, kExitError) << offset;
     EXPECT_EQ(run.out, "") << offset;
     EXPECT_NE(run.err.find("--input-offset takes a whole number of milliseconds from -500 to 500"), std::string::npos)
         << run.err;
@@ -234,7 +234,7 @@ TEST(CommandLinePlay, ALevelOutsideZeroToSixteenIsAUsageErrorAndNothingIsPlayed)
     options.level = level;
     options.autoplay = true;
     PlayRun run = Play(options);
-    EXPECT_EQ(run.status, kExitUsageError) << level;
+    EXPECT_EQ(run.status, kExitError) << level;
     EXPECT_EQ(run.out, "") << level;
     EXPECT_NE(run.err.find("from 0 to 16; there is no level " + std::to_string(level)), std::string::npos)
         << run.err;
@@ -245,7 +245,7 @@ TEST(CommandLinePlay, AStringThatIsNotUtf8IsAUsageErrorNamingTheByteNotAFile) {
   CommandLinePlayOptions options = StringLevel("RR\xFFRR", 120);
   options.autoplay = true;
   PlayRun run = Play(options);
-  EXPECT_EQ(run.status, kExitUsageError);
+  EXPECT_EQ(run.status, kExitError);
   EXPECT_NE(run.err.find("not valid UTF-8: the byte 0xFF at byte offset 2"), std::string::npos) << run.err;
   for (const char* internal : {"pivot-play-", "command_line", ".json"})
     EXPECT_EQ(run.err.find(internal), std::string::npos) << internal << " in: " << run.err;

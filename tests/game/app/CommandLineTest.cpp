@@ -106,8 +106,41 @@ TEST(CommandLine, AnInputOffsetIsAWholeNumberOfMsWithinFiveHundredForHeadlessPla
 TEST(CommandLine, HelpListsEveryExitStatus) {
   EXPECT_EQ(Parse({"--headless", "--help"}).outcome(), CommandLine::Outcome::ShowHelp);
   const std::string usage = CommandLine::Usage();
-  for (const char* status : {"0 won", "3 failed", "1 error", "2 usage error", "0 to 16"})
+  // A wrong command line exits 1 like any other error: there is no status 2.
+  for (const char* status : {"0 won", "3 failed", "1 error", "a wrong command line is an error", "0 to 16"})
     EXPECT_NE(usage.find(status), std::string::npos) << status << " missing from\n" << usage;
+  EXPECT_EQ(usage.find("2 usage error"), std::string::npos) << usage;
+}
+
+TEST(CommandLine, HelpSaysWhereSavesLiveAndHowToStartOver) {
+  const std::string usage = CommandLine::Usage();
+  EXPECT_EQ(usage.rfind(CommandLine::UsageLine(), 0), 0u) << "the usage line comes first\n" << usage;
+  EXPECT_NE(usage.find(CommandLine::SavesHelp()), std::string::npos) << usage;
+  for (const char* said : {"$PIVOT_CONFIG_DIR", "$XDG_CONFIG_HOME/pivot", "~/.config/pivot", "$PIVOT_DATA_DIR",
+                           "$XDG_DATA_HOME/pivot", "~/.local/share/pivot", "prefs.json", "usage_stats.jsonl",
+                           "To start over, delete\nprefs.json from the config folder"})
+    EXPECT_NE(usage.find(said), std::string::npos) << said << " missing from\n" << usage;
+}
+
+TEST(CommandLine, ScreenshotIsDocumentedAndRefusedAsWindowOnly) {
+  EXPECT_NE(CommandLine::Usage().find("--screenshot FILE  save the window's last frame to FILE (PNG) before quitting; "
+                                      "window only"),
+            std::string::npos)
+      << CommandLine::Usage();
+  const std::string line = CommandLine::UsageLine();
+  EXPECT_LT(line.find("--screenshot"), line.find("--headless")) << "listed with the window's options\n" << line;
+  CommandLine headless = Parse({"--headless", "--level", "0", "--autoplay", "--screenshot", "a.png"});
+  EXPECT_EQ(headless.outcome(), CommandLine::Outcome::UsageError);
+  EXPECT_NE(headless.error().find("--screenshot works in the window only"), std::string::npos) << headless.error();
+  EXPECT_EQ(Parse({"--frames", "2", "--screenshot", "a.png"}).outcome(), CommandLine::Outcome::Run);
+}
+
+TEST(CommandLine, AnErrorReportIsTheMessageThenTheUsageLineOrForAnUnknownOptionTheWholeUsage) {
+  EXPECT_EQ(Parse({"--level", "17"}).ErrorReport(),
+            "pivot: --level takes a level number from 0 to 16; there is no level 17\n" + CommandLine::UsageLine() +
+                "Run 'pivot --help' for every option.\n");
+  EXPECT_EQ(Parse({"--fly"}).ErrorReport(), "pivot: unknown option '--fly'\n" + CommandLine::Usage());
+  EXPECT_EQ(Parse({"--level", "3"}).ErrorReport(), "");
 }
 
 TEST(CommandLine, AStringThatIsNotUtf8IsRefusedWithItsByteOffset) {
