@@ -79,7 +79,7 @@ TapMarkSprites PlaceholderTapMarks() {
     return std::abs(cx) <= 12.f - margin && std::abs(cy) <= 12.f - margin;
   });
   marks.onTime = PaintMark("tap_mark_on_time", Color::FromBytes(245, 245, 245), [](float cx, float cy, float margin) {
-    return std::abs(cx) + std::abs(cy) <= 10.f - margin * 1.41f;
+    return std::hypot(cx, cy) <= 9.f - margin;
   });
   return marks;
 }

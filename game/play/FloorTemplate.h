@@ -37,7 +37,7 @@ struct FloorTemplateContent {
 
 // Painted placeholder sprites, one world unit per tile, and four colour variants. The tap marks,
 // a fifth of a tile wide with a dark rim so that they show on every tile colour: an early tap a
-// cool blue triangle, a late one a warm orange square, an on-time one a small white diamond.
+// cool blue triangle, a late one a warm orange square, an on-time one a small white disc.
 FloorTemplateContent PlaceholderFloorContent();
 
 // Registers the tile template at kFloorTemplatePath (replacing an earlier registration).
