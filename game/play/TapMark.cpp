@@ -29,8 +29,7 @@ engine::Ref<TapMark> TapMark::Place(FloorObject& tile, engine::Vec3 where, doubl
   if (!sprite) return nullptr;
   engine::Ref<engine::Node> node = tile.world().CreateNode(kNodeName, &tile.node());
   node->SetPosition(where);
-  engine::Ref<engine::SpriteRenderer> picture =
-      node->AddComponent<engine::SpriteRenderer>(sprite);
+  engine::Ref<engine::SpriteRenderer> picture = node->AddComponent<engine::SpriteRenderer>(sprite);
   picture->SetSortingOrder(kSortingOrder);
   engine::Ref<TapMark> mark = node->AddComponent<TapMark>();
   mark->timing_ = timing;
