@@ -16,6 +16,7 @@
 #include "game/play/FloorObject.h"
 #include "game/play/FloorTemplate.h"
 #include "game/play/Game.h"
+#include "game/play/TapMark.h"
 
 namespace pivot {
 namespace {
@@ -200,14 +201,19 @@ void DotObject::UpdateMovement() {
   if (m_switchChoosen && !m_switched) CheckSwitch();
 }
 
+engine::Vec3 DotObject::MovingPositionAt(float sweepAngle) const {
+  engine::Vec3 position = Self().position();
+  position.x += engine::math::Sin(sweepAngle) * radius;
+  position.y += engine::math::Cos(sweepAngle) * radius;
+  return position;
+}
+
 void DotObject::SetOthersToAngle() {
   if (!m_cacheOtherTransf) {
     if (!otherDot) return;
     m_cacheOtherTransf = &otherDot->node();
   }
-  engine::Vec3 position = Self().position();
-  position.x += engine::math::Sin(angle) * radius;
-  position.y += engine::math::Cos(angle) * radius;
+  const engine::Vec3 position = MovingPositionAt(angle);
   m_cachePosition = position;
   m_cacheOtherTransf->SetPosition(position);
   if (m_isEnableReplay && otherDot) otherDot->storePosition(position);
@@ -296,6 +302,8 @@ void DotObject::DoSwitch() {
   conductor->RecordHitAt(pressPosition, (snappednextangle - snappedlastangle) / PI, game.speed);
   // The new reference is the ideal moment of this tile: the tap's offset from it, late positive.
   game.tapOffsets.Add(pressPosition, conductor->LastHitPosition());
+  // The tile shows where the moving dot was at the press, before it is snapped onto the cell.
+  TapMark::Place(tile, MovingPositionAt(angle), static_cast<double>(pressPosition) - conductor->LastHitPosition());
   if (tile.isportal) {
     game.won = true;
     game.leveltogoto = tile.levelnumber;

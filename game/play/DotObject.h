@@ -11,7 +11,7 @@
 // A tap carries the song position at which it was pressed: the check rounds the sweep as it stood
 // then (where the moving dot was when the player pressed), not as it stands at the update that
 // handles it, and the landed tap's offset from the ideal moment goes to the game root's
-// tapOffsets. Taps of one frame after the first wait their turn: each is judged by the pivot of
+// tapOffsets; the tile gets a TapMark where the moving dot was at the press. Taps of one frame after the first wait their turn: each is judged by the pivot of
 // its moment, at its own position.
 //
 // Angles are radians in single precision, 0 straight up, growing clockwise; they are never
@@ -122,6 +122,8 @@ class DotObject : public GameEntity {
   static engine::Vec3 CardinalOffset(float snappedangle);
   // This dot's position plus the cardinal offset of `snappedangle`.
   engine::Vec3 SnappedCardinalDirection(float snappedangle) const;
+  // Where this pivot holds the moving dot at sweep angle `sweepAngle`.
+  engine::Vec3 MovingPositionAt(float sweepAngle) const;
   // Moves this dot onto the cell next to its partner in the direction of `snappedangle`.
   void SnapToCardinalDirection(float snappedangle);
   // Moves this dot to the nearest whole cell, at z = 0.

@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/SpriteData.h"
 #include "game/base/GameEntity.h"
+#include "game/play/TapMark.h"
 
 namespace pivot {
 
@@ -42,6 +43,7 @@ class FloorObject : public GameEntity {
   std::shared_ptr<engine::Sprite> sprIconCamera;
   std::shared_ptr<engine::Sprite> sprIconPortal;
   std::shared_ptr<const SpriteData> spriteData;  // the colour variants of a lit tile
+  TapMarkSprites markSprites;  // the marks a landed tap leaves (see TapMark)
 
   // --- state --------------------------------------------------------------------------------
   bool flashycolor = false;  // lit: landed on (or the start tile)

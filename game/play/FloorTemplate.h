@@ -5,6 +5,8 @@
 //   ├ Sprite   SpriteRenderer: the tile piece (floorsprite); carries the piece's rotation
 //   └ Icon     SpriteRenderer drawn above it (iconsprite): fast, slow, camera or portal icon
 //
+// A landed tap later adds a TapMark child with the template's mark sprites.
+//
 // The sprites come from a FloorTemplateContent; PlaceholderFloorContent paints simple ones
 // (the straight piece runs left to right, the bent piece joins the bottom edge to the right
 // edge) until the game's own sprites are packaged.
@@ -14,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "game/level/SpriteData.h"
+#include "game/play/TapMark.h"
 
 namespace pivot {
 
@@ -29,9 +32,12 @@ struct FloorTemplateContent {
   std::shared_ptr<engine::Sprite> iconCamera;
   std::shared_ptr<engine::Sprite> iconPortal;
   std::shared_ptr<const SpriteData> colours;
+  TapMarkSprites marks;
 };
 
-// Painted placeholder sprites, one world unit per tile, and four colour variants.
+// Painted placeholder sprites, one world unit per tile, and four colour variants. The tap marks,
+// a fifth of a tile wide with a dark rim so that they show on every tile colour: an early tap a
+// cool blue triangle, a late one a warm orange square, an on-time one a small white disc.
 FloorTemplateContent PlaceholderFloorContent();
 
 // Registers the tile template at kFloorTemplatePath (replacing an earlier registration).
