@@ -1,6 +1,7 @@
 #include "game/ui/TapStrip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/World.h"
@@ -37,7 +38,7 @@ void TapStrip::Show(const TapOffsets& offsets) {
     const double ms = seconds[static_cast<size_t>(i)] * 1000.0;
     engine::Node& mark = Mark(i);
     mark.GetComponent<engine::UiRect>()->Place(MarkAnchor(i, count, ms), {0.5f, 0.5f}, {0, 0}, {size, size});
-    mark.GetComponent<engine::Image>()->SetColor(ms < 0 ? earlyColour : lateColour);
+    mark.GetComponent<engine::Image>()->SetColor(std::fabs(ms) < 0.5 ? onBeatColour : ms < 0 ? earlyColour : lateColour);
     mark.SetActive(true);
   }
   for (size_t i = static_cast<size_t>(count); i < marks_.size(); ++i) marks_[i]->SetActive(false);

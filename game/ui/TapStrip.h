@@ -2,8 +2,8 @@
 // TapStrip: a small horizontal chart of one attempt's landed taps, each a mark placed left to
 // right in the order the taps landed along the path, above the centre line when the tap was late
 // and below it when early (as far from the line as the tap was off, up to kRangeMs), coloured
-// by side as well, so that a run of early or late taps shows at a glance. The marks are child
-// nodes with a flat-colour Image each, made once and reused when the strip is shown again.
+// by side as well (white when on the beat), so that a run of early or late taps shows at a
+// glance. The marks are child nodes with a flat-colour Image each, made once and reused when the strip is shown again.
 
 #include <vector>
 
@@ -22,6 +22,7 @@ class TapStrip : public engine::Component {
 
   engine::Color earlyColour = engine::Color::FromBytes(90, 170, 255);
   engine::Color lateColour = engine::Color::FromBytes(255, 150, 70);
+  engine::Color onBeatColour = engine::Color::White();  // within half a millisecond of the ideal moment
 
   // One mark per landed tap of `offsets`, the marks of an earlier showing beyond them hidden.
   void Show(const TapOffsets& offsets);
