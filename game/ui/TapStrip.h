@@ -3,7 +3,8 @@
 // right in the order the taps landed along the path, above the centre line when the tap was late
 // and below it when early (as far from the line as the tap was off, up to kRangeMs), coloured
 // by side as well (white when on the beat), so that a run of early or late taps shows at a
-// glance. The marks are child nodes with a flat-colour Image each, made once and reused when the strip is shown again.
+// glance. The marks are child nodes with a flat-colour Image each, made once and reused when
+// the strip is shown again.
 
 #include <vector>
 
