@@ -51,7 +51,7 @@ engine::Routine GameStateFailed::LazyZoomout(engine::Ref<Game> game) {
   co_await engine::WaitSeconds(0.3f);
   if (game->gameCamera) game->gameCamera->ZoomOut();
   co_await engine::WaitSeconds(0.5f);
-  if (game->ingameUIController) game->ingameUIController->ProcessLevelFailedEvent();
+  if (game->ingameUIController) game->ingameUIController->ProcessLevelFailedEvent(game->attemptResult);
 }
 
 void GameStateFailed::Update() {
@@ -74,7 +74,7 @@ void GameStateWon::Enter(engine::Ref<engine::Node> entity) {
   GameStateBase::Enter(entity);
   engine::Ref<Game> game = gameEntity;
   auto showPanel = [game] {
-    if (game && game->ingameUIController) game->ingameUIController->ProcessLevelCompleteEvent();
+    if (game && game->ingameUIController) game->ingameUIController->ProcessLevelCompleteEvent(game->attemptResult);
   };
   game->StartRoutine(C_LevelEndAnimation(game, showPanel));
 }

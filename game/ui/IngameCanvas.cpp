@@ -7,12 +7,14 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiClipPresets.h"
 #include "engine/ui/UiRect.h"
+#include "game/ui/AttemptSummary.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/LevelCompleteDialog.h"
 #include "game/ui/MenuLayout.h"
 #include "game/ui/FocusLoss.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/ReplayDialog.h"
+#include "game/ui/TapStrip.h"
 
 namespace pivot {
 namespace {
@@ -36,6 +38,7 @@ constexpr float kCountdownText = 260;
 // Text shrinks to fit its box down to this size, below which it would be hard to read.
 constexpr float kMinText = 32;
 constexpr float kRetryCloseSeconds = 0.25f;
+constexpr Vec2 kTapStripSize{960, 160};
 
 struct Builder {
   engine::World& world;
@@ -101,6 +104,31 @@ struct Builder {
     return panel;
   }
 
+  // How the attempt went, below the panel's buttons (and why it failed, between its title and
+  // its buttons): filled when the panel is shown.
+  engine::Ref<AttemptSummary> Summary(engine::Node& panel) {
+    engine::Ref<AttemptSummary> summary = panel.AddComponent<AttemptSummary>();
+    summary->lbFailure = TextElement(names::kFailureReason, panel, kCentre, kCentre, {0, 200}, {1000, 110}, "",
+                                     kText, true);
+    summary->lbFailure->node().SetActive(false);
+    summary->lbTiles = TextElement(names::kTilesReached, panel, kCentre, kCentre, {0, -340}, {1000, 80}, "", kText);
+    summary->lbTiming =
+        TextElement(names::kTapTiming, panel, kCentre, kCentre, {0, -430}, {1000, 80}, "", kSmallText);
+    engine::Ref<engine::Node> strip = Element(names::kTapStrip, panel, kCentre, kCentre, {0, -575}, kTapStripSize);
+    strip->AddComponent<engine::Image>(content.stripBackground);
+    Element("CentreLine", *strip, kCentre, kCentre, {0, 0}, {kTapStripSize.x, 3})
+        ->AddComponent<engine::Image>(content.stripLine);
+    summary->tapStrip = strip->AddComponent<TapStrip>();
+    summary->btnCalibrate = AddButton(names::kCalibrateButton, panel, kCentre, kCentre, {0, -765}, {860, 150},
+                                      content.calibrateCaption, content.button, nullptr);
+    summary->btnCalibrate->onClick.Join(summary.get(), &AttemptSummary::OnCalibrateClicked);
+    summary->btnCalibrate->node().SetActive(false);
+    summary->lbCalibration = Paragraph(names::kCalibrationOutcome, panel, kCentre, kCentre, {0, -785}, {1000, 250},
+                                       "", kSmallText);
+    summary->lbCalibration->node().SetActive(false);
+    return summary;
+  }
+
   void TopRow(engine::Node& canvas) {
     ui->lbLevelProgress = TextElement(names::kProgress, canvas, kTopLeft, kTopLeft, {kMargin, -kMargin},
                                       {400, kPauseSize.y}, "0%", kText, true);
@@ -135,6 +163,7 @@ struct Builder {
     AddButton(names::kCompletedHomeButton, completed, kCentre, kCentre, {0, -180}, kPanelButtonSize,
               content.homeCaption, content.button, nullptr)
         ->onClick.Join(complete.get(), &LevelCompleteDialog::OnReturnHomeClicked);
+    ui->completedSummary = Summary(completed);
 
     ui->retryLevelUI = EndPanel(names::kRetryPanel, canvas, "lbRetryLevel", content.retryTitle);
     engine::Node& retry = ui->retryLevelUI->node();
@@ -151,6 +180,7 @@ struct Builder {
     AddButton(names::kRetryHomeButton, retry, kCentre, kCentre, {0, -180}, kPanelButtonSize, content.homeCaption,
               content.button, nullptr)
         ->onClick.Join(replay.get(), &ReplayDialog::OnReturnHomeClicked);
+    ui->retrySummary = Summary(retry);
 
     ui->cannotPlayUI = EndPanel(names::kCannotPlayPanel, canvas, "lbCannotPlay", "This level cannot be played");
     engine::Node& cannot = ui->cannotPlayUI->node();

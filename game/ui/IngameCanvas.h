@@ -12,12 +12,16 @@
 //   ├ LevelCompletedUI    Panel at opacity 0, inactive: dark backdrop catching taps,
 //   │ ├ lbLevelCompleted  "Level complete"
 //   │ ├ btnNextLevel      -> OnNextLevelClick
-//   │ └ btnCompletedHome  -> OnHomeClicked
+//   │ ├ btnCompletedHome  -> OnHomeClicked
+//   │ └ (the attempt)     AttemptSummary on the panel: lbFailureReason (under the title, failed
+//   │                     attempts only), lbTilesReached, lbTapTiming, TapStrip (the landed taps'
+//   │                     errors), btnCalibrate (20 landed taps or more) and lbCalibration in its place
 //   ├ RetryLevelUI        Panel at opacity 0, inactive, the same backdrop; ReplayDialog with a
 //   │ │                   closing fade "RetryClose" of 0.25 s
 //   │ ├ lbRetryLevel      "Play again?"
 //   │ ├ btnRetry          -> ReplayDialog::OnRetryClicked (Retry once faded out)
-//   │ └ btnRetryHome      -> ReplayDialog::OnReturnHomeClicked (ReturnHome once faded out)
+//   │ ├ btnRetryHome      -> ReplayDialog::OnReturnHomeClicked (ReturnHome once faded out)
+//   │ └ (the attempt)     the same AttemptSummary parts as the level-complete panel
 //   └ PauseDialog         inactive; PauseDialog, opened by btnPause and by Esc (BackKey on the canvas)
 //     └ Window            "Paused", tglMusic, tglSound, btnContinue (close), btnPauseHome
 //
@@ -52,6 +56,12 @@ inline constexpr const char* kCannotPlayPanel = "CannotPlayUI";
 inline constexpr const char* kCannotPlayReason = "lbCannotPlayReason";
 inline constexpr const char* kCannotPlayHomeButton = "btnCannotPlayHome";
 inline constexpr const char* kRetryCloseClip = "RetryClose";
+inline constexpr const char* kFailureReason = "lbFailureReason";
+inline constexpr const char* kTilesReached = "lbTilesReached";
+inline constexpr const char* kTapTiming = "lbTapTiming";
+inline constexpr const char* kTapStrip = "TapStrip";
+inline constexpr const char* kCalibrateButton = "btnCalibrate";
+inline constexpr const char* kCalibrationOutcome = "lbCalibration";
 inline constexpr const char* kPauseDialog = "PauseDialog";
 inline constexpr const char* kPauseMusicSwitch = "tglMusic";
 inline constexpr const char* kPauseSoundSwitch = "tglSound";
@@ -69,10 +79,13 @@ struct IngameCanvasContent {
   std::string pauseCaption = "II";
   std::string pausedTitle = "Paused";
   std::string continueCaption = "Continue";
+  std::string calibrateCaption = "Use this play to calibrate";
   engine::Color text = engine::Color::White();
   engine::Color button = engine::Color::FromBytes(66, 72, 104);
   engine::Color accentButton = engine::Color::FromBytes(236, 120, 70);  // the main choice of a panel
   engine::Color backdrop{0.04f, 0.05f, 0.08f, 0.72f};
+  engine::Color stripBackground{1, 1, 1, 0.08f};  // the tap strip's band
+  engine::Color stripLine{1, 1, 1, 0.5f};         // its centre line: on the beat
   std::shared_ptr<const engine::Sprite> buttonSprite;  // none: flat colour buttons
   int sortOrder = 10;  // above the world's own canvases, below the dialogs
 };

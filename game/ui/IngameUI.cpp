@@ -8,6 +8,7 @@
 #include "game/audio/Conductor.h"
 #include "game/base/UserData.h"
 #include "game/play/Game.h"
+#include "game/ui/AttemptSummary.h"
 #include "game/ui/GUIManager.h"
 
 namespace pivot {
@@ -79,6 +80,17 @@ void IngameUI::HideHint() {
 void IngameUI::ProcessLevelFailedEvent() { FadeInUI(retryLevelUI); }
 
 void IngameUI::ProcessLevelCompleteEvent() { FadeInUI(HasNextLevel() ? levelCompletedUI : retryLevelUI); }
+
+void IngameUI::ProcessLevelFailedEvent(const AttemptResult& result) {
+  if (retrySummary) retrySummary->Show(result);
+  ProcessLevelFailedEvent();
+}
+
+void IngameUI::ProcessLevelCompleteEvent(const AttemptResult& result) {
+  engine::Ref<AttemptSummary> summary = HasNextLevel() ? completedSummary : retrySummary;
+  if (summary) summary->Show(result);
+  ProcessLevelCompleteEvent();
+}
 
 void IngameUI::FadeInUI(engine::Ref<engine::Panel> panel) {
   if (!Require(static_cast<bool>(panel), "the end-of-level panel (levelCompletedUI or retryLevelUI)",

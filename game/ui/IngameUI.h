@@ -2,7 +2,8 @@
 // IngameUI: the interface layer of the play scene. It shows the song title, the countdown over
 // the first four beats (4, 3, 2, 1), a tutorial text during the countdown and the progress in
 // percent, and at the end of a level it fades in one of two panels: the level-complete panel
-// when there is a next level, otherwise the retry panel.
+// when there is a next level, otherwise the retry panel; given the attempt's result, the panel
+// shown tells it first (see AttemptSummary).
 //
 // Its buttons do not act on the game themselves: each raises one of four actions (retry, quit,
 // pause, next level) that the play scene joins. An action with nothing joined does nothing.
@@ -18,9 +19,11 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "game/base/AttemptResult.h"
 
 namespace pivot {
 
+class AttemptSummary;
 class Conductor;
 
 class IngameUI : public engine::Component {
@@ -41,6 +44,9 @@ class IngameUI : public engine::Component {
   // Shown instead of play when the level cannot start, with the reason and the way home.
   engine::Ref<engine::Panel> cannotPlayUI;
   engine::Ref<engine::Label> lbCannotPlayReason;
+  // What each end panel tells about the attempt (optional: without one, the panel shows none).
+  engine::Ref<AttemptSummary> completedSummary;
+  engine::Ref<AttemptSummary> retrySummary;
 
   // --- actions the play scene joins -------------------------------------------------------
   engine::Event<> onRetry, onQuit, onPause, onNextLevel;
@@ -66,11 +72,15 @@ class IngameUI : public engine::Component {
 
   // --- end of level -----------------------------------------------------------------------
   void ProcessLevelFailedEvent();
+  // The same, the retry panel first filled with how the attempt went.
+  void ProcessLevelFailedEvent(const AttemptResult& result);
   // The level cannot be played: the reason, in the application's message box whose OK goes
   // home (when the application shell runs), else on a panel whose only way on is home.
   void ShowCannotPlay(const std::string& why);
   // The level-complete panel when there is a next level, else the retry panel.
   void ProcessLevelCompleteEvent();
+  // The same, the panel shown first filled with how the attempt went.
+  void ProcessLevelCompleteEvent(const AttemptResult& result);
   // Shows the panel at opacity 0 and fades it in, the first step at once.
   void FadeInUI(engine::Ref<engine::Panel> panel);
   // Whether the stored current level is below the highest one.

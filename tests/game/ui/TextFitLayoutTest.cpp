@@ -14,8 +14,10 @@
 #include "engine/render/FixedAdvanceTextMeasurer.h"
 #include "engine/ui/TextFitter.h"
 #include "engine/ui/UiSystem.h"
+#include "game/base/AttemptResult.h"
 #include "game/base/UserData.h"
 #include "game/level/TutorialPlan.h"
+#include "game/ui/AttemptSummary.h"
 #include "game/ui/HomeCanvas.h"
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/IngameCanvas.h"
@@ -133,6 +135,45 @@ TEST(TextFitLayout, EveryTutorialTextIsDrawnInsideItsBoxAndTheScreen) {
                 text->box.height + 0.01f)
           << name << ": " << text->text;
     }
+  }
+}
+
+// The longest things an end panel says about an attempt: a long level, taps far off, a failure
+// reason, and the refusal of a calibration from the play.
+TEST(TextFitLayout, EveryTextAboutTheAttemptIsDrawnInsideItsBoxAndTheScreen) {
+  GameTestEngine e("fit_attempt_summary");
+  engine::Ref<IngameUI> ui = BuildIngameCanvas(e.world());
+  e.Step(1, kDt);
+  AttemptResult result;
+  result.tilesReached = 12345;
+  result.tilesTotal = 99999;
+  result.failure = FailureReason::early;
+  for (int i = 0; i < 40; ++i) result.offsets.Add(i % 2 ? 0.5 : 0.5 - 0.9999, 0.5);
+  const std::string refusal = std::string("Not calibrated: ") + kLongReason + "; the old offset is kept";
+  for (AttemptSummary* summary : {ui->completedSummary.get(), ui->retrySummary.get()}) {
+    ASSERT_TRUE(summary);
+    summary->Show(result);
+    summary->node().SetActive(true);
+    summary->node().GetComponent<engine::Panel>()->SetAlpha(1);
+  }
+  EXPECT_EQ(ui->retrySummary->lbTiming->text(), "500 ms early on average, spread 500 ms");
+  e.Step(1, kDt);
+  const std::vector<const char*> named = {ingame_canvas::kTilesReached, ingame_canvas::kTapTiming,
+                                          ingame_canvas::kFailureReason, "btnCalibrateText"};
+  for (const char* name : named) ASSERT_TRUE(e.platform().renderer().lastUi().FindText(name)) << name;
+  // Then the calibration's outcome in the button's place.
+  ui->retrySummary->lbCalibration->SetText(refusal);
+  ui->retrySummary->lbCalibration->node().SetActive(true);
+  e.Step(1, kDt);
+  const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+  ASSERT_TRUE(drawn.FindText(ingame_canvas::kCalibrationOutcome));
+  engine::FixedAdvanceTextMeasurer measurer;
+  for (const engine::UiText& text : drawn.texts) {
+    ExpectDrawnInside(text, ScreenOf(e), "screen");
+    ExpectDrawnInside(text, text.box, "box");
+    EXPECT_LE(measurer.BlockHeight(static_cast<int>(DrawnLines(text).size()), text.fontSize, text.bold),
+              text.box.height + 0.01f)
+        << text.nodeName << " stays inside its box's height";
   }
 }
 
