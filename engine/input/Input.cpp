@@ -72,6 +72,10 @@ void Input::KeyDown(KeyCode key, std::optional<double> pressedAt) {
   }
 }
 
+void Input::ControlKeyDown(KeyCode key) {
+  if (keysHeld_.insert(key).second) keysDown_.insert(key);
+}
+
 void Input::GamepadButtonDown(std::optional<double> pressedAt) {
   anyDown_ = true;
   otherDown_ = true;

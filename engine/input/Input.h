@@ -76,6 +76,10 @@ class Input {
   void BeginFrame();
   // `pressedAt`: the moment of the press on the DSP clock, when the backend knows it.
   void KeyDown(KeyCode key, std::optional<double> pressedAt = std::nullopt);
+  // A key that changes or calls up other things rather than pressing (a modifier, a lock, a
+  // function key): held and down for GetKey and GetKeyDown, but not a press, so neither
+  // anyKeyDown nor TapMoments counts it. Ended by KeyUp like any key.
+  void ControlKeyDown(KeyCode key);
   void KeyUp(KeyCode key);
   void GamepadButtonDown(std::optional<double> pressedAt = std::nullopt);
   void MouseButtonDown(int button, Vec2 position, std::optional<double> pressedAt = std::nullopt);

@@ -18,7 +18,8 @@ class Utils {
   static bool GetTouch(const engine::Input& input);
 
   // The player's tap of this frame, as the play states read it: any key or mouse button went
-  // down, or the first touch began. A press that the interface took (a button) is not a tap.
+  // down, or the first touch began. A press that the interface took (a button) is not a tap, nor
+  // is a control key (a modifier, lock or function key: Input::ControlKeyDown).
   static bool PlayerTapped();
   static bool PlayerTapped(const engine::Input& input);
 

@@ -38,10 +38,14 @@ engine::Prefs& UserData::Store() const {
 
 bool UserData::Save() {
   engine::Prefs& prefs = Store();
+  WriteProgress(prefs);
+  return Flush(prefs);
+}
+
+void UserData::WriteProgress(engine::Prefs& prefs) const {
   prefs.SetInt(KEY_MAX_LEVEL, m_maxLevel);
   prefs.SetInt(KEY_CUR_LEVEL, m_currentLevel);
   WriteSwitches(prefs);
-  return Flush(prefs);
 }
 
 bool UserData::SaveSwitches() {
@@ -53,6 +57,7 @@ bool UserData::SaveSwitches() {
 namespace {
 std::string BestPercentKey(int level) { return UserData::KEY_BEST_PERCENT_PREFIX + std::to_string(level); }
 std::string BestAccuracyKey(int level) { return UserData::KEY_BEST_ACCURACY_PREFIX + std::to_string(level); }
+std::string WonKey(int level) { return UserData::KEY_WON_PREFIX + std::to_string(level); }
 constexpr int kNoAccuracy = -1;
 // The longest mean offset kept: anything slower than this is not a tap on the beat anyway.
 constexpr double kLongestAccuracyMs = 100000;
@@ -66,16 +71,24 @@ void UserData::ReadBest(const engine::Prefs& prefs) {
     best.percent = percent >= 0 && percent <= 100 ? percent : 0;
     const int accuracy = prefs.GetInt(BestAccuracyKey(level), kNoAccuracy);
     if (accuracy >= 0) best.accuracyMs = accuracy;
+    // An accuracy is only ever kept for a won attempt, so it marks the level won as well (saves
+    // from before the won mark existed).
+    best.won = prefs.GetInt(WonKey(level), 0) > 0 || best.accuracyMs.has_value();
   }
 }
 
 bool UserData::SaveBest(int level) {
   if (!IsLevel(level)) return false;
   engine::Prefs& prefs = Store();
+  WriteBest(prefs, level);
+  return Flush(prefs);
+}
+
+void UserData::WriteBest(engine::Prefs& prefs, int level) const {
   const LevelBest& best = m_best[static_cast<size_t>(level)];
   prefs.SetInt(BestPercentKey(level), best.percent);
   if (best.accuracyMs) prefs.SetInt(BestAccuracyKey(level), *best.accuracyMs);
-  return Flush(prefs);
+  if (best.won) prefs.SetInt(WonKey(level), 1);
 }
 
 UserData::LevelBest UserData::BestOf(int level) const {
@@ -85,6 +98,24 @@ UserData::LevelBest UserData::BestOf(int level) const {
 
 bool UserData::RecordAttempt(int level, int percentReached, std::optional<double> wonAccuracyMs) {
   if (!IsLevel(level)) return false;
+  const bool better = TakeBetter(level, percentReached, wonAccuracyMs.has_value(), wonAccuracyMs);
+  if (better) SaveBest(level);
+  return better;
+}
+
+bool UserData::EndAttempt(int level, int percentReached, bool won, std::optional<double> accuracyMs) {
+  if (!IsLevel(level)) return false;
+  // A won attempt has played the whole level, whatever its count of tiles reached says (the tiles
+  // past the goal are never reached).
+  TakeBetter(level, won ? 100 : percentReached, won, won ? accuracyMs : std::nullopt);
+  if (won) m_maxLevel = std::max(m_maxLevel, std::min(level + 1, MAX_LEVEL - 1));
+  engine::Prefs& prefs = Store();
+  WriteBest(prefs, level);
+  WriteProgress(prefs);
+  return Flush(prefs);
+}
+
+bool UserData::TakeBetter(int level, int percentReached, bool won, std::optional<double> accuracyMs) {
   LevelBest& best = m_best[static_cast<size_t>(level)];
   bool better = false;
   const int percent = std::clamp(percentReached, 0, 100);
@@ -92,14 +123,17 @@ bool UserData::RecordAttempt(int level, int percentReached, std::optional<double
     best.percent = percent;
     better = true;
   }
-  if (wonAccuracyMs && std::isfinite(*wonAccuracyMs)) {
-    const int accuracy = static_cast<int>(std::lround(std::clamp(*wonAccuracyMs, 0.0, kLongestAccuracyMs)));
+  if (won && !best.won) {
+    best.won = true;
+    better = true;
+  }
+  if (won && accuracyMs && std::isfinite(*accuracyMs)) {
+    const int accuracy = static_cast<int>(std::lround(std::clamp(*accuracyMs, 0.0, kLongestAccuracyMs)));
     if (!best.accuracyMs || accuracy < *best.accuracyMs) {
       best.accuracyMs = accuracy;
       better = true;
     }
   }
-  if (better) SaveBest(level);
   return better;
 }
 

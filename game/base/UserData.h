@@ -6,8 +6,13 @@
 // A level's best result sits under two keys of its own, "best_percent_<level>" (the most of the
 // level reached, whole percent) and "best_accuracy_<level>" (the lowest mean absolute offset of
 // the landed taps of a won attempt, whole milliseconds; absent until the level is won). They are
-// written only by SaveBest, which writes nothing else: the level to play and the highest level
-// reached are saved when they always were.
+// written by SaveBest, which writes nothing else, and by EndAttempt. A third key, "won_<level>"
+// (1), marks a level won at least once.
+//
+// EndAttempt is the record of a finished attempt, won or failed, written the moment it ends: the
+// level's record (won mark and best figures) and the progress (the level to play and the highest
+// level reached, raised to the next level by a win) go to the file in one atomic save, so a win
+// followed by Home or by closing the window is kept.
 //
 // The tutorial's seen-flags sit under "hint_seen_<kind>" (1 once that hint was seen), written
 // only by MarkHintSeen, which writes nothing else.
@@ -38,13 +43,16 @@ class UserData {
   static constexpr const char* KEY_BEST_PERCENT_PREFIX = "best_percent_";
   static constexpr const char* KEY_BEST_ACCURACY_PREFIX = "best_accuracy_";
   static constexpr const char* KEY_HINT_SEEN_PREFIX = "hint_seen_";
+  static constexpr const char* KEY_WON_PREFIX = "won_";
 
   // The best result of one level: the most of it reached in whole percent (0 until an attempt
-  // gets past the start), and the best accuracy of a won attempt as the lowest mean absolute tap
-  // offset in whole milliseconds (none until the level is won).
+  // gets past the start), the best accuracy of a won attempt as the lowest mean absolute tap
+  // offset in whole milliseconds (none until the level is won with taps to measure), and whether
+  // it has been won at least once.
   struct LevelBest {
     int percent = 0;
     std::optional<int> accuracyMs;
+    bool won = false;
   };
 
   // The shared instance, loaded from the running Engine's preferences on the first call.
@@ -76,6 +84,13 @@ class UserData {
   // best accuracy, keeps the better figures and saves them (SaveBest). A failed attempt never
   // touches the accuracy of a won one. Returns whether the best changed.
   bool RecordAttempt(int level, int percentReached, std::optional<double> wonAccuracyMs);
+  // The end of one attempt at `level`, won or failed: keeps the better figures as RecordAttempt
+  // does (a won attempt counts as 100 percent; the accuracy only of a won attempt), marks the level won on a win and raises the
+  // highest level reached to the next level (at most 16), then writes the level's record keys
+  // and the progress keys (the level to play, the highest level reached, the switches) in one
+  // save, better or not. Returns whether the file now holds them (false for a level outside
+  // 0..16, nothing written).
+  bool EndAttempt(int level, int percentReached, bool won, std::optional<double> accuracyMs);
 
   // Whether the tutorial hint `kind` ("first_tap", "slow", ...) was seen, as the store holds it.
   bool HintSeen(const std::string& kind) const;
@@ -98,6 +113,10 @@ class UserData {
   void WriteSwitches(engine::Prefs& prefs) const;
   static bool IsLevel(int level) { return level >= 0 && level < MAX_LEVEL; }
   void ReadBest(const engine::Prefs& prefs);
+  // Keeps the better figures of one attempt at an existing level; returns whether the best changed.
+  bool TakeBetter(int level, int percentReached, bool won, std::optional<double> accuracyMs);
+  void WriteBest(engine::Prefs& prefs, int level) const;
+  void WriteProgress(engine::Prefs& prefs) const;
   // Asks the store to write its file and reports a failure (see onSaveFailed).
   bool Flush(engine::Prefs& prefs);
   // The store Save writes to: the one loaded from, or the running Engine's.

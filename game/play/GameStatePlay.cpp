@@ -170,7 +170,10 @@ void GameStatePlay::ReportResult(bool won) {
   engine::Log::Info(result.Line());
   std::optional<double> accuracy;
   if (won && result.offsets.count() > 0) accuracy = result.offsets.MeanAbsoluteMs();
-  UserData::GetInstance().RecordAttempt(UserData::GetInstance().CurrentLevel(), result.PercentReached(), accuracy);
+  // Written now, not when the player picks what comes next: a win followed by Home or by closing
+  // the window keeps its record and unlocks the next level.
+  UserData& user = UserData::GetInstance();
+  user.EndAttempt(user.CurrentLevel(), result.PercentReached(), won, accuracy);
 }
 
 void GameStatePlay::OnConductorReady(Conductor*) {

@@ -7,9 +7,9 @@
 // at that moment too while a tap waits to be judged. As the attempt ends, its result line (see
 // AttemptResult) is kept on the game root and written to the log, with why a failed attempt
 // failed (the damaged pivot's early or late tap, or no tap when the miss rule ends it), and the
-// attempt's percent and accuracy go to the level's best result (UserData::RecordAttempt). The
-// level's tutorial runs alongside (TutorialGuide); the countdown number stays up past the play
-// event while it says "Go".
+// attempt's percent, accuracy and outcome go to the level's record, written at once with the
+// progress (UserData::EndAttempt). The level's tutorial runs alongside (TutorialGuide); the
+// countdown number stays up past the play event while it says "Go".
 
 #include <string>
 #include <vector>

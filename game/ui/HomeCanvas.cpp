@@ -18,18 +18,25 @@ void HomeCanvas::RefreshLevelList() {
   if (levelList) levelList->SetOptions(LevelRows());
 }
 
-std::string HomeCanvas::LevelRowText(int level, const UserData::LevelBest& best) {
-  std::string row = "Level " + std::to_string(level);
-  if (best.percent <= 0 && !best.accuracyMs) return row;
-  row += " - " + std::to_string(best.percent) + "%";
-  if (best.accuracyMs) row += " - " + std::to_string(*best.accuracyMs) + " ms";
+namespace {
+constexpr const char* kSeparator = " \u00B7 ";
+}  // namespace
+
+std::string HomeCanvas::LevelRowText(const LevelEntry& entry, const UserData::LevelBest& best) {
+  std::string row = best.won ? std::string(kWonMark) + " " : "";
+  row += LevelCatalogue::WorldName(entry.world) + kSeparator;
+  row += entry.caption.empty() ? "Level " + std::to_string(entry.level)
+                               : std::to_string(entry.level) + " " + entry.caption;
+  if (best.percent <= 0 && !best.won) return row;
+  row += kSeparator + std::to_string(best.percent) + "%";
+  if (best.won && best.accuracyMs) row += kSeparator + std::to_string(*best.accuracyMs) + " ms";
   return row;
 }
 
 std::vector<std::string> HomeCanvas::LevelRows() {
   const UserData& user = UserData::GetInstance();
   std::vector<std::string> rows;
-  for (int level = 0; level < UserData::MAX_LEVEL; ++level) rows.push_back(LevelRowText(level, user.BestOf(level)));
+  for (const LevelEntry& entry : LevelCatalogue::Read()) rows.push_back(LevelRowText(entry, user.BestOf(entry.level)));
   return rows;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // HomeCanvas: the home screen's canvas. It turns the clicks of its controls into callbacks that
 // the HomeController joins (new game, continue, play the level chosen in the list), shows the
-// continue button once a level has been reached, shows each level's best result in the level
-// list (refreshed whenever the canvas comes up), opens and closes the options dialog (and the
-// calibration dialog from it), and
+// continue button once a level has been reached, shows each level's world, caption, won mark and
+// best result in the level list (refreshed whenever the canvas comes up), opens and closes the
+// options dialog (and the calibration dialog from it), and
 // passes the options' switches to SoundSettings. Esc (the back key) closes what is open, or
 // asks whether to quit the game.
 //
@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "game/base/UserData.h"
+#include "game/level/LevelCatalogue.h"
 #include "game/ui/UICanvas.h"
 
 namespace pivot {
@@ -51,14 +52,18 @@ class HomeCanvas : public UICanvas {
   void OnBackKey();
 
   void ShowContinueButton(bool show);
-  // Puts each level's best result (UserData::BestOf) into the level list's rows.
+  // Puts each level's record (UserData::BestOf) into the level list's rows.
   void RefreshLevelList();
 
-  // One row of the level list: "Level 3" until the level has been played past its start, then
-  // "Level 3 - 45%" (the most of it reached), and "Level 3 - 100% - 12 ms" once it has been won
-  // (the best won attempt's mean absolute tap offset).
-  static std::string LevelRowText(int level, const UserData::LevelBest& best);
-  // The rows of all levels, index = level number, from UserData's best results.
+  // The mark a won level's row starts with (a check mark the game's font has).
+  static constexpr const char* kWonMark = "\u2713";
+  // One row of the level list: its world, its number and caption ("Dusk \u00B7 3 Quarter Turn";
+  // "Level 3" when the level data names no caption), then the most of it reached once played
+  // past its start (" \u00B7 45%"); a won level's row starts with the won mark and ends with the
+  // best won attempt's mean absolute tap offset when it had taps to measure
+  // ("\u2713 Dusk \u00B7 3 Quarter Turn \u00B7 100% \u00B7 12 ms").
+  static std::string LevelRowText(const LevelEntry& entry, const UserData::LevelBest& best);
+  // The rows of all levels, index = level number, from the level data and UserData's records.
   static std::vector<std::string> LevelRows();
 
  protected:

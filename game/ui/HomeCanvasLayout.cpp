@@ -50,14 +50,15 @@ struct HomeBuilder {
   }
 
   void LevelChoice(engine::Node& panel) {
-    constexpr Vec2 kListSize{440, 170};
+    // Wide enough for a row's world, number, caption and record at the rows' own size.
+    constexpr Vec2 kListSize{740, 170};
     engine::Ref<engine::Node> listNode =
-        layout.Element(names::kLevelList, panel, MenuLayout::kCentre, MenuLayout::kCentre, {-100, -280}, kListSize);
+        layout.Element(names::kLevelList, panel, MenuLayout::kCentre, MenuLayout::kCentre, {-140, -280}, kListSize);
     listNode->AddComponent<engine::Image>(style().buttonSprite, style().button);
     engine::Ref<engine::Dropdown> list = listNode->AddComponent<engine::Dropdown>(HomeCanvas::LevelRows());
-    engine::Ref<engine::Label> caption =
-        layout.Text(std::string(names::kLevelList) + "Text", *listNode, {0, 0.5f}, {30, 0}, {330, kListSize.y}, "",
-                    style().text, true);
+    // The chosen row wraps onto a second line rather than shrinking below the smallest text.
+    engine::Ref<engine::Label> caption = layout.Paragraph(std::string(names::kLevelList) + "Text", *listNode, {0, 0.5f},
+                                                          {30, 0}, {kListSize.x - 110, kListSize.y}, "", style().smallText);
     caption->node().GetComponent<engine::UiRect>()->SetPivot({0, 0.5f});
     caption->SetAlign(engine::TextAlign::Left);
     layout.Text(std::string(names::kLevelList) + "Arrow", *listNode, {1, 0.5f}, {-40, 0}, {50, kListSize.y},
@@ -69,7 +70,7 @@ struct HomeBuilder {
     canvas->levelList = list;
 
     engine::Ref<engine::Button> play =
-        layout.AddButton(names::kPlayLevelButton, panel, {230, -280}, {200, kListSize.y}, "Play", style().accentButton);
+        layout.AddButton(names::kPlayLevelButton, panel, {370, -280}, {200, kListSize.y}, "Play", style().accentButton);
     engine::Ref<HomeCanvas> home = canvas;
     play->onClick.Join([home, list] {
       if (home) home->OnPlayClick(list.get());

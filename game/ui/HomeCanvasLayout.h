@@ -9,7 +9,7 @@
 //   │ ├ btnNewGame        -> OnNewGameClick
 //   │ ├ btnResume         -> OnResumeClick (shown once a level has been reached)
 //   │ ├ lbChooseLevel
-//   │ ├ ddLevel           the level list: "Level 0" ... "Level 16", index = level number
+//   │ ├ ddLevel           the level list: one row per level (world, caption, record), index = level
 //   │ ├ btnPlayLevel      -> OnPlayClick(ddLevel)
 //   │ └ btnOptions        -> OnOptionClick
 //   ├ OptionDialog        m_optionPanelRef: OptionDialog with the music and sound switches and

@@ -20,6 +20,19 @@ void SdlEventTranslator::CloseGamepads() {
   pulledTriggers_.clear();
 }
 
+bool SdlEventTranslator::IsControlKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      break;
+  }
+  // F1 to F12 and F13 to F24 are two runs of consecutive codes.
+  return (key >= SDLK_F1 && key <= SDLK_F12) || (key >= SDLK_F13 && key <= SDLK_F24);
+}
+
 int SdlEventTranslator::FingerId(SDL_FingerID id) { return static_cast<int>(static_cast<std::uint64_t>(id) & 0x7fffffffu); }
 
 void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions,
@@ -37,6 +50,8 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
         actions.toggleFullscreen = true;
       } else if (event.key.keysym.sym == SDLK_F12) {
         actions.screenshot = true;
+      } else if (IsControlKey(event.key.keysym.sym)) {
+        input.ControlKeyDown(event.key.keysym.sym);
       } else {
         input.KeyDown(event.key.keysym.sym, pressedAt);
       }

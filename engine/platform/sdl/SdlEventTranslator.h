@@ -8,7 +8,10 @@
 // controller API (any button, or a trigger pulled past half way, is a press; controllers are
 // opened as they are plugged in), quitting (window closed), focus loss and minimising as the
 // application pause, focus regained and restoring as the resume. F11 (fullscreen) and F12
-// (screenshot) are taken by the window and not passed to the game. Does not: text input, mouse
+// (screenshot) are taken by the window and not passed to the game. Modifiers (Shift, Ctrl, Alt,
+// GUI/Super, AltGr's Mode), the locks (Caps, Num, Scroll) and the other function keys reach the
+// game as control keys: held and down, but not presses (so Alt before Alt-Tab is no tap). Does
+// not: text input, mouse
 // wheel, or joysticks that SDL does not know as game controllers.
 
 #include <SDL2/SDL.h>
@@ -39,6 +42,8 @@ class SdlEventTranslator {
   // Applies one event; a press takes `pressedAt`, the DSP time at which the event was read.
   void Handle(const SDL_Event& event, Input& input, PlatformEvents& events, WindowActions& actions,
               std::optional<double> pressedAt = std::nullopt);
+  // Whether `key` is a control key: a modifier, a lock or a function key F1 to F24.
+  static bool IsControlKey(SDL_Keycode key);
   // Whether the application counts as paused (no focus, or minimised).
   bool paused() const { return !focused_ || minimised_; }
   // Closes every opened game controller.

@@ -262,6 +262,92 @@ TEST(ApplicationShell, EndToEndPlayALevelToAWinGoOnComeHomeAndFindTheProgressNex
   EXPECT_TRUE(GUIManager::Instance()->GetHomeScene().homeCanvas()->btnResume->node().activeSelf());
 }
 
+// A win is on disk the moment the level is won, before any button: its record and the next
+// level opened. Whether the player then goes home or closes the window, the next start finds
+// both, and the level list marks the level won.
+TEST(ApplicationShell, AWinIsKeptWhetherThePlayerGoesHomeOrClosesTheWindow) {
+  enum class After { Home, CloseTheWindow };
+  struct Case {
+    const char* name;
+    After after;
+  };
+  const Case cases[] = {{"home", After::Home}, {"close", After::CloseTheWindow}};
+  for (const Case& c : cases) {
+    std::filesystem::path folder;
+    std::shared_ptr<const pivot::testing::ScratchFolder> kept;
+    {
+      App app(std::string("shell_win_kept_") + c.name, 0, /*autoplay=*/true);
+      kept = app.e.KeepFolder();
+      folder = app.e.folder();
+      app.Home()->levelList->SetValue(1);
+      app.Home()->OnPlayClick(app.Home()->levelList.get());
+      app.StepUntil([&] { return app.GameIn(Game::State::Won); });
+      ASSERT_TRUE(app.GameIn(Game::State::Won)) << c.name;
+      engine::Prefs onDisk(app.e.engine().prefs().file());
+      EXPECT_EQ(onDisk.GetInt("won_1", -1), 1) << c.name;
+      EXPECT_EQ(onDisk.GetInt("best_percent_1", -1), 100) << c.name;
+      EXPECT_TRUE(onDisk.HasKey("best_accuracy_1")) << c.name;
+      EXPECT_EQ(onDisk.GetInt(UserData::KEY_MAX_LEVEL, -1), 2) << c.name << ": the next level is open";
+      EXPECT_EQ(onDisk.GetInt(UserData::KEY_CUR_LEVEL, -1), 1) << c.name << ": the level picked";
+      if (c.after == After::Home) {
+        app.PlayGame()->Quit();
+        app.e.Step(2, kDt);
+        EXPECT_TRUE(app.InState(SceneManager::State::Home)) << c.name;
+      } else {
+        app.e.platform().QuitAt(app.e.platform().frame() + 1);
+        app.e.Step(2, kDt);
+        EXPECT_TRUE(app.e.engine().quitRequested()) << c.name;
+      }
+    }
+    engine::EngineOptions options;
+    options.paths = {folder / "data", folder / "config", TestResources(), folder / "streaming"};
+    engine::Engine second(std::make_unique<engine::HeadlessPlatform>(), options);
+    UserData& user = UserData::LoadUserData();
+    EXPECT_TRUE(user.BestOf(1).won) << c.name;
+    EXPECT_EQ(user.BestOf(1).percent, 100) << c.name;
+    EXPECT_FALSE(user.BestOf(0).won) << c.name;
+    EXPECT_EQ(user.MaxLevel(), 2) << c.name;
+    EXPECT_EQ(user.CurrentLevel(), 1) << c.name;
+    RegisterApplicationScenes(second.world());
+    second.world().LoadScene(kStartSceneName);
+    second.StepFrames(2, kDt);
+    HomeCanvas* home = GUIManager::Instance()->GetHomeScene().homeCanvas().get();
+    ASSERT_TRUE(home && home->levelList) << c.name;
+    EXPECT_TRUE(home->btnResume->node().activeSelf()) << c.name;
+    const std::vector<std::string>& rows = home->levelList->options();
+    ASSERT_EQ(rows.size(), 17u) << c.name;
+    EXPECT_EQ(rows[1].rfind(HomeCanvas::kWonMark, 0), 0u) << c.name << ": " << rows[1];
+    EXPECT_NE(rows[1].find("1 Turns"), std::string::npos) << c.name << ": " << rows[1];
+    EXPECT_NE(rows[1].find("100%"), std::string::npos) << c.name << ": " << rows[1];
+    EXPECT_EQ(rows[0].find(HomeCanvas::kWonMark), std::string::npos) << c.name << ": " << rows[0];
+  }
+}
+
+// A failure is on disk as it ends: the percent reached, kept as the best only when it betters it,
+// and no won mark.
+TEST(ApplicationShell, AFailureKeepsThePercentReachedOnlyWhenItBettersTheBest) {
+  struct Case {
+    const char* name;
+    int bestBefore;  // 0: none
+  };
+  const Case cases[] = {{"first_attempt", 0}, {"after_a_better_one", 99}};
+  for (const Case& c : cases) {
+    App app(std::string("shell_failure_kept_") + c.name);
+    if (c.bestBefore > 0) UserData::GetInstance().RecordAttempt(1, c.bestBefore, std::nullopt);
+    app.Home()->levelList->SetValue(1);
+    app.Home()->OnPlayClick(app.Home()->levelList.get());
+    app.StepUntil([&] { return app.GameIn(Game::State::Failed); });  // nobody taps
+    ASSERT_TRUE(app.GameIn(Game::State::Failed)) << c.name;
+    const int reached = app.PlayGame()->attemptResult.PercentReached();
+    ASSERT_LT(reached, 99) << c.name;
+    engine::Prefs onDisk(app.e.engine().prefs().file());
+    EXPECT_EQ(onDisk.GetInt("best_percent_1", -1), c.bestBefore > 0 ? c.bestBefore : reached) << c.name;
+    EXPECT_FALSE(onDisk.HasKey("won_1")) << c.name;
+    EXPECT_FALSE(onDisk.HasKey("best_accuracy_1")) << c.name;
+    EXPECT_EQ(onDisk.GetInt(UserData::KEY_MAX_LEVEL, -1), 1) << c.name << ": a failure opens nothing";
+  }
+}
+
 namespace {
 std::vector<std::string> g_musicCalls;
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -77,4 +78,19 @@ TEST(UtilsPlayerTapped, KeysButtonsAndNewTouchesAreTapsButNotPressesTheInterface
   EXPECT_FALSE(pivot::Utils::PlayerTapped(input));
   input.BeginFrame();  // the touch rests: not a new tap
   EXPECT_FALSE(pivot::Utils::PlayerTapped(input));
+}
+
+// A modifier, lock or function key (a control key, as the window reports them) is no tap; a key
+// pressed with it still is, and the control key still reads as down for shortcuts.
+TEST(UtilsPlayerTapped, ControlKeysAreNoTaps) {
+  constexpr engine::KeyCode kShift = 1073742049, kSpace = 32;
+  engine::Input input;
+  input.BeginFrame();
+  input.ControlKeyDown(kShift);
+  EXPECT_FALSE(pivot::Utils::PlayerTapped(input));
+  EXPECT_TRUE(input.TapMoments().empty());
+  EXPECT_TRUE(input.GetKeyDown(kShift));
+  input.KeyDown(kSpace, 1.5);
+  EXPECT_TRUE(pivot::Utils::PlayerTapped(input));
+  EXPECT_EQ(input.TapMoments(), (std::vector<std::optional<double>>{1.5}));
 }

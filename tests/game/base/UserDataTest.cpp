@@ -170,5 +170,95 @@ TEST_F(UserDataTest, BestResultsOutsideTheLevelsOrOutOfRangeCountAsNone) {
   EXPECT_EQ(data.BestOf(17).percent, 0);
 }
 
+// Every attempt's end writes the level's record and the progress in one save, better or not; a
+// win marks the level won and opens the next one; the next run reads it all back.
+TEST_F(UserDataTest, EveryAttemptsEndWritesTheRecordAndTheProgressAndAWinOpensTheNextLevel) {
+  engine::Prefs prefs(file);
+  UserData& data = UserData::LoadUserData(prefs);
+  data.SetCurrentLevel(3);  // picked on the home screen
+  struct Attempt {
+    const char* name;
+    int percent;
+    bool won;
+    std::optional<double> accuracyMs;
+    int bestPercent;
+    int bestAccuracy;  // -1: none
+    int wonKey;        // -1: not written
+    int maxLevel;
+  };
+  const Attempt attempts[] = {
+      {"first failure", 40, false, std::nullopt, 40, -1, -1, 3},
+      {"a worse failure", 30, false, std::nullopt, 40, -1, -1, 3},
+      {"a better failure", 70, false, 5.0, 70, -1, -1, 3},  // a failure's accuracy is not kept
+      {"a win", 100, true, 12.4, 100, 12, 1, 4},
+      {"a failure after the win", 20, false, std::nullopt, 100, 12, 1, 4},
+      {"a win short of the last tiles, no taps to measure", 84, true, std::nullopt, 100, 12, 1, 4},
+  };
+  int index = 0;
+  for (const Attempt& a : attempts) {
+    const std::string marker = "unsaved_marker_" + std::to_string(index++);
+    prefs.SetInt(marker, 1);
+    EXPECT_TRUE(data.EndAttempt(3, a.percent, a.won, a.accuracyMs)) << a.name;
+    engine::Prefs stored = Reopened();
+    EXPECT_TRUE(stored.HasKey(marker)) << a.name << ": written at the end of the attempt, better or not";
+    EXPECT_EQ(stored.GetInt("best_percent_3", -1), a.bestPercent) << a.name;
+    EXPECT_EQ(stored.GetInt("best_accuracy_3", -1), a.bestAccuracy) << a.name;
+    EXPECT_EQ(stored.GetInt("won_3", -1), a.wonKey) << a.name;
+    EXPECT_EQ(stored.GetInt("max_level", -1), a.maxLevel) << a.name;
+    EXPECT_EQ(stored.GetInt("cur_level", -1), 3) << a.name << ": the level picked stays the level to play";
+    EXPECT_FALSE(stored.HasKey("won_4")) << a.name;
+  }
+
+  engine::Prefs next = Reopened();
+  UserData& again = UserData::LoadUserData(next);
+  EXPECT_TRUE(again.BestOf(3).won);
+  EXPECT_EQ(again.BestOf(3).percent, 100);
+  EXPECT_EQ(again.BestOf(3).accuracyMs, std::optional<int>(12));
+  EXPECT_FALSE(again.BestOf(4).won);
+  EXPECT_EQ(again.MaxLevel(), 4);
+  EXPECT_EQ(again.CurrentLevel(), 3);
+}
+
+// Winning the last level opens nothing past it; a win never lowers the level reached, and a level
+// outside 0..16 writes nothing.
+TEST_F(UserDataTest, AWinRaisesTheLevelReachedToTheNextLevelAtMostAndNeverLowersIt) {
+  struct Case {
+    int maxBefore;
+    int level;
+    int maxAfter;
+  };
+  const Case cases[] = {{0, 0, 1}, {9, 2, 9}, {15, 15, 16}, {16, 16, 16}};
+  for (const Case& c : cases) {
+    fs::remove(file);
+    engine::Prefs prefs(file);
+    UserData& data = UserData::LoadUserData(prefs);
+    data.SetCurrentLevel(c.maxBefore);
+    data.SetCurrentLevel(c.level);
+    ASSERT_TRUE(data.EndAttempt(c.level, 100, true, 10.0)) << c.level;
+    EXPECT_EQ(data.MaxLevel(), c.maxAfter) << c.level;
+    EXPECT_EQ(Reopened().GetInt("max_level", -1), c.maxAfter) << c.level;
+  }
+  fs::remove(file);
+  engine::Prefs prefs(file);
+  UserData& data = UserData::LoadUserData(prefs);
+  EXPECT_FALSE(data.EndAttempt(17, 100, true, 10.0));
+  EXPECT_FALSE(data.EndAttempt(-1, 100, true, 10.0));
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// A save from before the won mark: a kept accuracy belongs to a won attempt, so the level counts as won.
+TEST_F(UserDataTest, AStoredAccuracyOrWonMarkReadsAsWon) {
+  engine::Prefs prefs(file);
+  prefs.SetInt("best_accuracy_2", 14);
+  prefs.SetInt("best_percent_2", 100);
+  prefs.SetInt("won_5", 1);
+  prefs.SetInt("won_6", 0);
+  UserData& data = UserData::LoadUserData(prefs);
+  EXPECT_TRUE(data.BestOf(2).won);
+  EXPECT_TRUE(data.BestOf(5).won);
+  EXPECT_FALSE(data.BestOf(6).won);
+  EXPECT_FALSE(data.BestOf(7).won);
+}
+
 }  // namespace
 }  // namespace pivot

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -218,13 +220,24 @@ TEST(TextFitLayout, EveryTextOfTheHomeScreenAndItsDialogsIsDrawnInsideTheScreen)
   ExpectDrawnInside(confirm, confirm.box, "button");
 }
 
-// The level list shows each level's best result, and a row longer than the list shrinks to fit it.
-TEST(TextFitLayout, TheLevelListShowsEachLevelsBestInsideItsRow) {
+// The level list shows each level's world, number and caption, a mark on won levels and the best
+// result; a row longer than the list shrinks to fit it, and so does the chosen row on the list.
+TEST(TextFitLayout, TheLevelListShowsEachLevelsRecordInsideItsRow) {
   GameTestEngine e("fit_level_list");
+  const std::filesystem::path resources = e.folder() / "resources";
+  auto write = [&](const std::string& path, const std::string& json) {
+    std::filesystem::create_directories((resources / path).parent_path());
+    std::ofstream(resources / path) << json;
+  };
+  write("levels/4.json", R"({"type": "LevelDataMaster", "level": 4, "clipName": "clips/four", "world": 1})");
+  write("clips/four.json", R"({"type": "ClipData", "caption": "Molasses"})");
+  write("levels/16.json", R"({"type": "LevelDataMaster", "level": 16, "clipName": "clips/long", "world": 3})");
+  write("clips/long.json", R"({"type": "ClipData", "caption": "Longer Than Any Caption"})");
   UserData& user = UserData::LoadUserData();
   user.RecordAttempt(3, 100, 12.4);
   user.RecordAttempt(5, 45, std::nullopt);
   user.RecordAttempt(16, 100, 123.0);
+  user.EndAttempt(4, 100, true, std::nullopt);  // won, with no taps to measure
   RegisterHomeCanvasTemplate(e.world());
   engine::Ref<engine::Node> root = e.world().Instantiate(home_canvas::kTemplatePath);
   ASSERT_TRUE(root);
@@ -235,17 +248,40 @@ TEST(TextFitLayout, TheLevelListShowsEachLevelsBestInsideItsRow) {
   const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
   const std::string rows = std::string(home_canvas::kLevelList) + "/Item ";
   const std::pair<int, const char*> cases[] = {
-      {0, "Level 0"}, {3, "Level 3 - 100% - 12 ms"}, {5, "Level 5 - 45%"}, {16, "Level 16 - 100% - 123 ms"}};
+      {0, "Dusk \u00B7 Level 0"},
+      {3, "\u2713 Dusk \u00B7 Level 3 \u00B7 100% \u00B7 12 ms"},
+      {4, "\u2713 Lagoon \u00B7 4 Molasses \u00B7 100%"},
+      {5, "Lagoon \u00B7 Level 5 \u00B7 45%"},
+      {16, "\u2713 Aurora \u00B7 16 Longer Than Any Caption \u00B7 100% \u00B7 123 ms"}};
   for (const auto& [level, shown] : cases) {
     const engine::UiText* row = drawn.FindText(rows + std::to_string(level));
     ASSERT_TRUE(row) << level;
     EXPECT_EQ(DrawnLines(*row), std::vector<std::string>{shown}) << level;
     ExpectDrawnInside(*row, row->box, "row");
   }
+  for (int level = 0; level < UserData::MAX_LEVEL; ++level) {
+    const engine::UiText* row = drawn.FindText(rows + std::to_string(level));
+    ASSERT_TRUE(row) << level;
+    ExpectDrawnInside(*row, row->box, "row");
+    ExpectDrawnInside(*row, ScreenOf(e), "screen");
+  }
+
+  // The longest row chosen: the list's own caption keeps it inside the control.
+  home->levelList->Hide();
+  home->levelList->SetValueWithoutNotify(16);
+  e.Step(1, kDt);
+  const engine::UiText* chosen = e.platform().renderer().lastUi().FindText(std::string(home_canvas::kLevelList) + "Text");
+  const engine::UiQuad* control = e.platform().renderer().lastUi().FindQuad(home_canvas::kLevelList);
+  ASSERT_TRUE(chosen && control);
+  EXPECT_EQ(chosen->text, std::get<1>(cases[4]));
+  ExpectDrawnInside(*chosen, control->rect, "level list");
+  engine::FixedAdvanceTextMeasurer measurer;
+  EXPECT_LE(measurer.BlockHeight(static_cast<int>(DrawnLines(*chosen).size()), chosen->fontSize, chosen->bold),
+            control->rect.height);
 
   // Shown again, the list has the results of the attempts played meanwhile.
   user.RecordAttempt(5, 100, 30.0);
   root->SetActive(false);
   root->SetActive(true);
-  EXPECT_EQ(home->levelList->options()[5], "Level 5 - 100% - 30 ms");
+  EXPECT_EQ(home->levelList->options()[5], "\u2713 Lagoon \u00B7 Level 5 \u00B7 100% \u00B7 30 ms");
 }

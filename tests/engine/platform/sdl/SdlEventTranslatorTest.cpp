@@ -59,6 +59,42 @@ TEST_F(SdlEventTranslatorTest, F11AndF12AreTheWindowsAndNotTheGames) {
   EXPECT_FALSE(input_.anyKeyDown());
 }
 
+// In a level a tap is any press: the keys that only modify or call up other things (modifiers,
+// locks, F-keys) stay held and down for shortcuts but are not presses. Esc stays a key.
+TEST_F(SdlEventTranslatorTest, ModifiersLocksAndFunctionKeysAreHeldButAreNotPresses) {
+  struct Case {
+    const char* name;
+    SDL_Keycode key;
+    bool press;
+  };
+  const Case cases[] = {
+      {"Space", SDLK_SPACE, true},        {"Return", SDLK_RETURN, true},    {"a", SDLK_a, true},
+      {"Up", SDLK_UP, true},              {"Escape", SDLK_ESCAPE, true},    {"Tab", SDLK_TAB, true},
+      {"LShift", SDLK_LSHIFT, false},     {"RShift", SDLK_RSHIFT, false},   {"LCtrl", SDLK_LCTRL, false},
+      {"RCtrl", SDLK_RCTRL, false},       {"LAlt", SDLK_LALT, false},       {"RAlt", SDLK_RALT, false},
+      {"LGui", SDLK_LGUI, false},         {"RGui", SDLK_RGUI, false},       {"Mode", SDLK_MODE, false},
+      {"CapsLock", SDLK_CAPSLOCK, false}, {"NumLock", SDLK_NUMLOCKCLEAR, false},
+      {"ScrollLock", SDLK_SCROLLLOCK, false},
+      {"F1", SDLK_F1, false},             {"F5", SDLK_F5, false},           {"F10", SDLK_F10, false},
+      {"F13", SDLK_F13, false},           {"F24", SDLK_F24, false},
+  };
+  for (const Case& c : cases) {
+    input_.BeginFrame();
+    Send(Key(SDL_KEYDOWN, c.key));
+    EXPECT_EQ(input_.anyKeyDown(), c.press) << c.name;
+    EXPECT_EQ(input_.TapMoments().size(), c.press ? 1u : 0u) << c.name;
+    EXPECT_TRUE(input_.GetKeyDown(c.key)) << c.name << " still reads as down";
+    EXPECT_EQ(SdlEventTranslator::IsControlKey(c.key), !c.press) << c.name;
+    Send(Key(SDL_KEYUP, c.key));
+    EXPECT_FALSE(input_.GetKey(c.key)) << c.name;
+  }
+  // Held down, a modifier does not turn the key pressed with it into something else.
+  input_.BeginFrame();
+  Send(Key(SDL_KEYDOWN, SDLK_LSHIFT));
+  Send(Key(SDL_KEYDOWN, SDLK_SPACE));
+  EXPECT_EQ(input_.TapMoments().size(), 1u);
+}
+
 TEST_F(SdlEventTranslatorTest, TheMouseIsATouchInScreenPixelsThroughTheLetterbox) {
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 656 + 100, 1080 - 200));
   ASSERT_EQ(input_.touchCount(), 1);
