@@ -32,15 +32,18 @@
 //                          # a tap, every second time round the motifs a third higher. A degree
 //                          # equal to the one before moves one step up (a struck key needs a new pitch)
 //   halftime               # on the level's slow tiles the drums play their bar over two bars
-//   fill midtom 70         # on a camera turn: a fill of that drum over the beat before, and a crash
+//   fill midtom 70         # on a camera turn: four sixteenths over the beat before (that drum, then
+//                          # the one two keys lower, rising to the velocity) and a crash on the turn
 //   layer shaker 50 x.x.x.x.   # a drum line that each colour change brings in or takes out (off at first)
 //   check_onsets 3         # the checker fails the song when a tap's onset is under 3 (the default)
 //                          # times the mean onset at the tapless eighths
 //
 // Sections: `section NAME BARS` starts a section of that many bars; the lines after it (chords, tap,
 // pad, bass, drum, accent and these two) set that section only, starting from the arrangement of
-// the lines before the first section. The last section lasts to the end of the song; a score
-// without sections is one section the length of the song.
+// the lines before the first section (a section's first drum line replaces the drums). Each
+// section's chords start again from its first bar; instruments change at its first bar. The last
+// section lasts to the end of the song; a score without sections is one section the length of
+// the song.
 //
 //   section intro 4
 //   dynamics 0.7           # velocity scale of the pad, bass and drums (not the tap voice)
