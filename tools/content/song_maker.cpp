@@ -7,9 +7,12 @@
 // song lasts to the portal and the score's tail; without, the score's tempo, rhythm and length
 // make a stock song. --wav also writes the song uncompressed, to listen to while writing a score.
 
+#include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "engine/audio/AudioDecoding.h"
 #include "plugin/tools/Mp3Encoder.h"
 #include "tools/content/LevelSource.h"
 #include "tools/content/Loudness.h"
@@ -19,6 +22,13 @@
 #include "tools/content/TapTimeline.h"
 
 namespace {
+
+// The loudness of `mp3` as the game will hear it, decoded.
+std::optional<pivot::content::LoudnessMeasure> MeasureMp3(const std::vector<std::uint8_t>& mp3, std::string* error) {
+  auto clip = engine::DecodeAudioClip(mp3, "song.mp3", error);
+  if (!clip) return std::nullopt;
+  return pivot::content::MeasureLoudness(clip->samples(), clip->channels(), clip->sampleRate(), error);
+}
 
 int Usage() {
   std::cerr << "usage: song_maker [--soundfont FILE] [--level LEVEL.level] [--kbps N] [--wav OUT.wav] [--lufs L] SCORE OUT.mp3\n";
@@ -107,12 +117,24 @@ int main(int argc, char** argv) {
     }
   }
   auto mp3 = fmodex::encodeMp3(song->interleaved, song->sampleRate, kbps, error);
-  if (mp3.empty() || !fmodex::writeFile(files[1], mp3, error)) {
+  // The encoder takes a little loudness off: measured again from the MP3, a small gain puts it back
+  // when the peaks have room for it.
+  auto heard = mp3.empty() ? std::nullopt : MeasureMp3(mp3, &error);
+  if (heard) {
+    const double correction = loudness.lufs - heard->integratedLufs;
+    if (std::abs(correction) > 0.1 && heard->truePeakDbtp + correction <= loudness.truePeakCeilingDbtp - 0.3) {
+      for (float& sample : song->interleaved) sample = static_cast<float>(sample * std::pow(10.0, correction / 20));
+      mp3 = fmodex::encodeMp3(song->interleaved, song->sampleRate, kbps, error);
+      heard = mp3.empty() ? std::nullopt : MeasureMp3(mp3, &error);
+    }
+  }
+  if (mp3.empty() || !heard || !fmodex::writeFile(files[1], mp3, error)) {
     std::cerr << "song_maker: " << files[1] << ": " << error << "\n";
     return 1;
   }
   std::cout << files[1] << ": " << song->seconds() << " s, " << song->tapNotes.size() << " tap notes, "
-            << measure->integratedLufs << " LUFS, " << measure->truePeakDbtp << " dBTP (before encoding) with "
+            << measure->integratedLufs << " LUFS, " << measure->truePeakDbtp << " dBTP rendered, "
+            << heard->integratedLufs << " LUFS, " << heard->truePeakDbtp << " dBTP encoded, with "
             << soundfont.filename().string() << "\n";
   return 0;
 }
