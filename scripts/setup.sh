@@ -17,7 +17,8 @@ packages=(
   # spectrum bars: the recorder's FFT
   libkissfft-dev
   # content: the songs are rendered with FluidSynth from a General MIDI soundfont
-  libfluidsynth-dev timgm6mb-soundfont
+  # (FluidR3 is the default soundfont, TimGM6mb the small fallback; libebur128 measures their loudness)
+  libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev
   # running without a display, and screenshots
   xvfb xauth x11-utils imagemagick
   # the press-to-stamp measurement sends key presses through the X test extension

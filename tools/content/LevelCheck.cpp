@@ -14,6 +14,7 @@
 #include "engine/io/Files.h"
 #include "game/level/ClipData.h"
 #include "game/level/LevelDataMaster.h"
+#include "tools/content/Loudness.h"
 #include "tools/content/OnsetFinder.h"
 #include "tools/content/TapTimeline.h"
 
@@ -44,6 +45,71 @@ std::string Ms(double seconds) {
   std::ostringstream out;
   out << std::fixed << std::setprecision(1) << seconds * 1000 << " ms";
   return out.str();
+}
+
+// The song's loudness and true peak, against the songs' target.
+void CheckLoudness(const fs::path& file, const std::vector<float>& stereo, int sampleRate, const CheckOptions& options,
+                   LevelReport* report) {
+  std::string error;
+  auto measure = MeasureLoudness(stereo, 2, sampleRate, &error);
+  if (!measure) {
+    report->problems.push_back(file.string() + ": " + error);
+    return;
+  }
+  report->loudnessLufs = measure->integratedLufs;
+  report->truePeakDbtp = measure->truePeakDbtp;
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1);
+  if (std::abs(measure->integratedLufs - options.targetLufs) > options.lufsTolerance) {
+    out << file.string() << ": the song is at " << measure->integratedLufs << " LUFS, outside " << options.targetLufs
+        << " +/- " << options.lufsTolerance << "; render it again with song_maker (it normalises every song)";
+    report->problems.push_back(out.str());
+  } else if (measure->truePeakDbtp > options.truePeakCeilingDbtp) {
+    out << file.string() << ": the song's true peak is " << measure->truePeakDbtp << " dBTP, above "
+        << options.truePeakCeilingDbtp << " dBTP; render it again with song_maker";
+    report->problems.push_back(out.str());
+  }
+}
+
+// The eighth notes from the first tap to the portal that are not within 30 ms of a tap, in file seconds.
+std::vector<double> TaplessEighths(const std::vector<double>& taps, double crotchet, double addoffset) {
+  std::vector<double> eighths;
+  if (taps.empty()) return eighths;
+  const double eighth = crotchet / 2;
+  for (long k = static_cast<long>(std::ceil((taps.front() - addoffset) / eighth)); k * eighth + addoffset < taps.back(); ++k) {
+    const double t = k * eighth + addoffset;
+    const auto after = std::lower_bound(taps.begin(), taps.end(), t);
+    const bool nearAfter = after != taps.end() && *after - t < 0.030;
+    const bool nearBefore = after != taps.begin() && t - *(after - 1) < 0.030;
+    if (!nearAfter && !nearBefore) eighths.push_back(t);
+  }
+  return eighths;
+}
+
+// How far the taps stand out of the music: the weakest tap's onset strength over the mean onset
+// strength at the tapless eighth notes.
+void CheckProminence(const fs::path& file, const std::vector<float>& stereo, int sampleRate,
+                     const TapTimeline& timeline, float addoffset, const CheckOptions& options, LevelReport* report) {
+  std::vector<double> taps;
+  for (const TapMoment& tap : timeline.taps) taps.push_back(tap.seconds + addoffset);
+  const auto tapStrengths = OnsetStrengths(stereo, sampleRate, taps);
+  const auto emptyStrengths = OnsetStrengths(stereo, sampleRate, TaplessEighths(taps, timeline.crotchet, addoffset));
+  if (tapStrengths.empty()) return;
+  const auto weakest = std::min_element(tapStrengths.begin(), tapStrengths.end());
+  double empty = 0;
+  for (double s : emptyStrengths) empty += s;
+  empty = emptyStrengths.empty() ? 0 : empty / static_cast<double>(emptyStrengths.size());
+  // Nothing at all between the taps: as prominent as a tap can be; the table shows a large figure.
+  report->prominence = empty > 0 ? *weakest / empty : 999.0;
+  if (options.minimumProminence > 0 && report->prominence < options.minimumProminence) {
+    const TapMoment& tap = timeline.taps[static_cast<size_t>(weakest - tapStrengths.begin())];
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(2) << file.string() << ": the tap onto tile " << tap.tile << " at "
+        << tap.seconds << " s stands out only " << report->prominence << " times over the tapless eighth notes (at "
+        << "least " << options.minimumProminence << " wanted); quieten the drums between the taps or strengthen "
+        << "the tap voice";
+    report->problems.push_back(out.str());
+  }
 }
 
 void CheckSong(const fs::path& file, const TapTimeline& timeline, float addoffset, const CheckOptions& options,
@@ -92,6 +158,8 @@ void CheckSong(const fs::path& file, const TapTimeline& timeline, float addoffse
   }
   if (misses > kNamedMisses)
     report->problems.push_back(file.string() + ": " + std::to_string(misses) + " taps in all have no onset");
+  CheckLoudness(file, stereo, clip->sampleRate(), options, report);
+  CheckProminence(file, stereo, clip->sampleRate(), timeline, addoffset, options, report);
 }
 
 }  // namespace
@@ -124,6 +192,9 @@ LevelReport CheckLevel(int level, const CheckOptions& options, const LevelPlayer
   report.slowestTempo = timeline.slowestTempo(clip->bpm);
   report.fastestTempo = timeline.fastestTempo(clip->bpm);
   report.smallestGapSeconds = timeline.smallestGap();
+  if (timeline.taps.size() > 1)
+    report.tapsPerBeat = static_cast<double>(timeline.taps.size() - 1) /
+                         ((timeline.taps.back().seconds - timeline.taps.front().seconds) / timeline.crotchet);
   CheckSong(options.streaming / "bgm" / (clip->clipname + ".mp3"), timeline, clip->addoffset, options, &report);
 
   const PlayOutcome outcome = play(level);
@@ -167,7 +238,8 @@ LevelPlayer CommandLinePlayer(const fs::path& pivot, const CheckOptions& options
 }
 
 void PrintTableHeader(std::ostream& out) {
-  out << "level  bpm  taps  duration  song     tempo range   smallest gap  worst onset  result  caption\n";
+  out << "level  bpm  taps  duration  song     tempo range   smallest gap  worst onset  taps/beat  LUFS   "
+         "dBTP  prominence  result  caption\n";
 }
 
 void PrintTableRow(std::ostream& out, const LevelReport& r) {
@@ -177,7 +249,9 @@ void PrintTableRow(std::ostream& out, const LevelReport& r) {
       << std::setprecision(1) << std::setw(8) << r.durationSeconds << " s" << std::setw(6) << r.songSeconds << " s  "
       << std::left << std::setw(14) << tempo.str() << std::right << std::setprecision(3) << std::setw(9)
       << r.smallestGapSeconds << " s" << std::setprecision(1) << std::setw(10) << r.worstOnsetSeconds * 1000 << " ms  "
-      << (r.passed() ? "won   " : "FAILED") << "  " << r.caption << "\n";
+      << std::setprecision(2) << std::setw(9) << r.tapsPerBeat << std::setprecision(1) << std::setw(7)
+      << r.loudnessLufs << std::setw(6) << r.truePeakDbtp << std::setprecision(2) << std::setw(12) << r.prominence
+      << "  " << (r.passed() ? "won   " : "FAILED") << "  " << r.caption << "\n";
 }
 
 }  // namespace pivot::content

@@ -1,8 +1,11 @@
 #pragma once
 // The level checker's work for one packaged level: the level must be won by an autoplay that taps
 // at the ideal moments (through the real game, headless), its song must have an onset within a few
-// milliseconds of every tap moment, and the song must not end before the portal. It also measures
-// what the difficulty table shows: taps, duration, tempo range and the smallest gap between taps.
+// milliseconds of every tap moment, the song must not end before the portal and must sit at the
+// songs' loudness (-16 LUFS +/- 1, true peak at most -1 dBTP). It also measures what the difficulty
+// table shows: taps, duration, taps per beat, tempo range, the smallest gap between taps, and how
+// far the taps stand out: the weakest tap's onset strength over the mean at the tapless eighth
+// notes (a failure only under `minimumProminence`, which songs opt into).
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +30,10 @@ struct CheckOptions {
   std::filesystem::path streaming;   // bgm/<clipname>.mp3
   double onsetToleranceSeconds = 0.008;
   double tailSeconds = 0.5;          // the song must go on at least this long after the portal
+  double targetLufs = -16.0;
+  double lufsTolerance = 1.0;
+  double truePeakCeilingDbtp = -1.0;
+  double minimumProminence = 0;      // 0: the prominence is measured, not judged
 };
 
 struct LevelReport {
@@ -40,6 +47,10 @@ struct LevelReport {
   double fastestTempo = 0;
   double smallestGapSeconds = 0;
   double worstOnsetSeconds = 0;  // the largest distance from a tap to its nearest onset
+  double tapsPerBeat = 0;        // taps after the first, over the beats from the first to the portal
+  double loudnessLufs = 0;       // integrated, EBU R128
+  double truePeakDbtp = 0;
+  double prominence = 0;         // weakest tap onset over the mean onset at the tapless eighths
   std::string playResult;
   std::vector<std::string> problems;  // empty: the level passes
   bool passed() const { return problems.empty(); }

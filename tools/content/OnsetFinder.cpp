@@ -6,10 +6,15 @@
 
 namespace pivot::content {
 
-std::vector<double> FindOnsets(const std::vector<float>& interleaved, int sampleRate, const OnsetOptions& options) {
-  const size_t frames = interleaved.size() / 2;
-  const size_t hop = std::max<size_t>(1, static_cast<size_t>(std::lround(options.hopSeconds * sampleRate)));
-  const size_t hops = frames / hop;
+namespace {
+
+size_t HopFrames(int sampleRate, const OnsetOptions& options) {
+  return std::max<size_t>(1, static_cast<size_t>(std::lround(options.hopSeconds * sampleRate)));
+}
+
+// The energy of the mono signal's first difference, hop by hop.
+std::vector<double> DifferenceEnergy(const std::vector<float>& interleaved, size_t hop) {
+  const size_t hops = interleaved.size() / 2 / hop;
   std::vector<double> energy(hops, 0.0);
   float previous = 0;
   for (size_t f = 0; f < hops * hop; ++f) {
@@ -18,6 +23,42 @@ std::vector<double> FindOnsets(const std::vector<float>& interleaved, int sample
     previous = mono;
     energy[f / hop] += d * d;
   }
+  return energy;
+}
+
+}  // namespace
+
+std::vector<double> OnsetStrengths(const std::vector<float>& interleaved, int sampleRate,
+                                   const std::vector<double>& times, double window, const OnsetOptions& options) {
+  const size_t hop = HopFrames(sampleRate, options);
+  const std::vector<double> energy = DifferenceEnergy(interleaved, hop);
+  const long hops = static_cast<long>(energy.size());
+  const long background = std::max<long>(1, static_cast<long>(options.backgroundSeconds / options.hopSeconds));
+  // rise[k]: how far the energy at hop k stands above the mean of the hops before it.
+  std::vector<double> rise(energy.size(), 0.0);
+  double running = 0;
+  for (long k = 0; k < hops; ++k) {
+    const double now = k + 1 < hops ? 0.5 * (energy[k] + energy[k + 1]) : energy[k];
+    rise[k] = std::max(0.0, now - running / static_cast<double>(background));
+    running += energy[k];
+    if (k >= background) running -= energy[k - background];
+  }
+  std::vector<double> strengths;
+  const double hopSeconds = static_cast<double>(hop) / sampleRate;
+  for (double t : times) {
+    const long from = std::max(0L, static_cast<long>(std::floor((t - window) / hopSeconds)));
+    const long to = std::min(hops - 1, static_cast<long>(std::ceil((t + window) / hopSeconds)));
+    double strength = 0;
+    for (long k = from; k <= to; ++k) strength = std::max(strength, rise[k]);
+    strengths.push_back(std::sqrt(strength));
+  }
+  return strengths;
+}
+
+std::vector<double> FindOnsets(const std::vector<float>& interleaved, int sampleRate, const OnsetOptions& options) {
+  const size_t hop = HopFrames(sampleRate, options);
+  const std::vector<double> energy = DifferenceEnergy(interleaved, hop);
+  const size_t hops = energy.size();
   const size_t background = std::max<size_t>(1, static_cast<size_t>(options.backgroundSeconds / options.hopSeconds));
   const size_t refractory = static_cast<size_t>(options.refractorySeconds / options.hopSeconds);
   // A floor well under any note, so that the dither of near silence is not taken for onsets.

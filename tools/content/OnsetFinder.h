@@ -18,6 +18,14 @@ struct OnsetOptions {
 // Onset times in seconds of interleaved stereo audio.
 std::vector<double> FindOnsets(const std::vector<float>& interleaved, int sampleRate, const OnsetOptions& options = {});
 
+// How strongly a note starts near each of `times` (seconds): the largest rise, within `window`
+// seconds either side, of the first difference's energy over its level in the steps just before,
+// as an amplitude (the square root of that energy rise). Silence and held notes give 0; the
+// sharper and louder the attack, the larger the figure.
+std::vector<double> OnsetStrengths(const std::vector<float>& interleaved, int sampleRate,
+                                   const std::vector<double>& times, double window = 0.010,
+                                   const OnsetOptions& options = {});
+
 // The distance from `seconds` to the nearest of the sorted `onsets` (infinite when there is none).
 double DistanceToNearestOnset(const std::vector<double>& onsets, double seconds);
 

@@ -123,6 +123,8 @@ TapTimeline ComputeTapTimeline(std::string_view levelstring, int bpm) {
     tap.speed = speed;
     tap.sfx = to.sfxnum.value_or(-1);
     tap.portal = to.portalLevel.has_value();
+    tap.cameraTurn = to.rotatecamera.has_value();
+    tap.colourChange = to.colourschemechange.has_value();
     timeline.taps.push_back(tap);
     if (tap.portal) return timeline;
     // The new pivot's sweep starts where the old one pointed back from it, at the ideal moment.

@@ -23,6 +23,8 @@ struct TapMoment {
   double speed = 1;       // the speed in force during the step that ends with this tap
   int sfx = -1;           // the landed tile's sound effect, -1 for none
   bool portal = false;    // the landed tile is a portal: the level ends here
+  bool cameraTurn = false;    // the landed tile turns the camera (O or P)
+  bool colourChange = false;  // the landed tile changes the colour scheme (H<digit>)
 };
 
 struct TapTimeline {

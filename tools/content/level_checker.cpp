@@ -1,9 +1,13 @@
 // level_checker: proves the packaged levels playable. For each level: the autoplay must reach the
 // portal through the real game (pivot --headless --level N --autoplay), the song must have an
-// onset within a few milliseconds of every tap moment and must not end before the portal. Prints
-// the difficulty table; exits 1 when a level fails, naming the file and the tile.
+// onset within a few milliseconds of every tap moment, must not end before the portal and must be
+// at -16 LUFS +/- 1 with a true peak at most -1 dBTP. Prints the difficulty table (with each
+// song's loudness, true peak and tap prominence); exits 1 when a level fails, naming the file and
+// the tile. --min-prominence R also fails a level whose weakest tap stands out less than R times
+// over the tapless eighth notes (the build passes it for songs with a check_onsets line).
 //
-//   level_checker --pivot PIVOT --resources DIR --streaming DIR [--tolerance-ms MS] [--report FILE] LEVEL...
+//   level_checker --pivot PIVOT --resources DIR --streaming DIR [--tolerance-ms MS] [--min-prominence R]
+//                 [--report FILE] LEVEL...
 //
 // --report writes the table rows to FILE when every level passes (and removes FILE when one fails),
 // so that the build can keep it as the proof that the levels were checked.
@@ -31,12 +35,14 @@ int main(int argc, char** argv) {
       options.streaming = argv[++i];
     } else if (arg == "--tolerance-ms" && i + 1 < argc) {
       options.onsetToleranceSeconds = std::atof(argv[++i]) / 1000.0;
+    } else if (arg == "--min-prominence" && i + 1 < argc) {
+      options.minimumProminence = std::atof(argv[++i]);
     } else if (arg == "--report" && i + 1 < argc) {
       reportFile = argv[++i];
     } else if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
       levels.push_back(std::atoi(arg.c_str()));
     } else {
-      std::cerr << "usage: level_checker --pivot PIVOT --resources DIR --streaming DIR [--tolerance-ms MS] LEVEL...\n";
+      std::cerr << "usage: level_checker --pivot PIVOT --resources DIR --streaming DIR [--tolerance-ms MS] [--min-prominence R] [--report FILE] LEVEL...\n";
       return 2;
     }
   }

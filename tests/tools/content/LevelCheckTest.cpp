@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -31,7 +32,8 @@ class LevelCheckerVerdict : public testing::Test {
     options_.streaming = folder_ / "streaming_assets";
   }
 
-  void Package(double songSeconds) {
+  // `gain` scales the rendered song after its loudness was set.
+  void Package(double songSeconds, float gain = 1.f) {
     std::string error;
     auto source = ReadLevelSource(WriteFile(folder_ / "0.level",
                                             "level 0\ncaption Test\nclipname test_song\nbpm 120\n"
@@ -52,6 +54,7 @@ class LevelCheckerVerdict : public testing::Test {
     auto song = RenderSong(request, &error);
     ASSERT_TRUE(song) << error;
     if (songSeconds > 0) song->interleaved.resize(2 * static_cast<size_t>(songSeconds * song->sampleRate));
+    for (float& sample : song->interleaved) sample *= gain;
     auto mp3 = fmodex::encodeMp3(song->interleaved, song->sampleRate, 128, error);
     ASSERT_TRUE(WriteBytes(options_.streaming / "bgm" / "test_song.mp3", mp3, &error)) << error;
   }
@@ -79,6 +82,41 @@ TEST_F(LevelCheckerVerdict, RejectsASongThatEndsBeforeThePortal) {
   const LevelReport report = Check();
   ASSERT_FALSE(report.passed());
   EXPECT_NE(report.problems.front().find("before the portal"), std::string::npos) << report.problems.front();
+}
+
+TEST_F(LevelCheckerVerdict, MeasuresTheSongsLoudnessAndRejectsOneOutsideTheRange) {
+  struct Case {
+    float gain;
+    const char* problem;  // empty: passes
+  };
+  const Case cases[] = {{1.f, ""}, {0.25f, "LUFS, outside -16.0 +/- 1.0"}, {2.5f, "LUFS, outside -16.0 +/- 1.0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("gain " + std::to_string(c.gain));
+    Package(0, c.gain);
+    const LevelReport report = Check();
+    EXPECT_NEAR(report.loudnessLufs, -16.0 + 20 * std::log10(c.gain), 0.7);
+    if (*c.problem == 0) {
+      EXPECT_TRUE(report.passed()) << (report.problems.empty() ? "" : report.problems.front());
+      EXPECT_LE(report.truePeakDbtp, -1.0);
+    } else {
+      ASSERT_FALSE(report.passed());
+      EXPECT_NE(report.problems.front().find(c.problem), std::string::npos) << report.problems.front();
+    }
+  }
+}
+
+TEST_F(LevelCheckerVerdict, ReportsTheTapsProminenceAndFailsItOnlyWhenAsked) {
+  Package(0);
+  const LevelReport measured = Check();
+  EXPECT_TRUE(measured.passed()) << (measured.problems.empty() ? "" : measured.problems.front());
+  EXPECT_GT(measured.prominence, 3.0);  // a bare tap voice: nothing sounds between the taps
+  EXPECT_NEAR(measured.tapsPerBeat, 11.0 / ((ComputeTapTimeline("RRURDRRX<RR>RUR", 120).taps.back().seconds -
+                                              ComputeTapTimeline("RRURDRRX<RR>RUR", 120).taps.front().seconds) / 0.5),
+              1e-9);
+  options_.minimumProminence = measured.prominence * 2;
+  const LevelReport judged = Check();
+  ASSERT_FALSE(judged.passed());
+  EXPECT_NE(judged.problems.front().find("stands out only"), std::string::npos) << judged.problems.front();
 }
 
 TEST_F(LevelCheckerVerdict, RejectsALevelWhoseSongIsMissing) {

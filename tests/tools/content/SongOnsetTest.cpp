@@ -91,5 +91,25 @@ TEST(OnsetFinder, FindsClicksAtTheirFrame) {
   EXPECT_NEAR(onsets[2], 0.8, 0.001);
 }
 
+TEST(OnsetFinder, OnsetStrengthFollowsTheAttacksAmplitude) {
+  const int rate = 44100;
+  struct Click {
+    double at;
+    float amplitude;
+  };
+  const Click clicks[] = {{0.25, 0.5f}, {0.5, 0.1f}, {0.75, 0.25f}};
+  std::vector<float> stereo(2 * rate, 0.f);
+  for (const Click& click : clicks) {
+    const size_t start = static_cast<size_t>(click.at * rate);
+    for (size_t i = 0; i < 400; ++i)
+      stereo[2 * (start + i)] = stereo[2 * (start + i) + 1] = (i % 2 ? click.amplitude : -click.amplitude) * (1.f - i / 400.f);
+  }
+  const auto strengths = OnsetStrengths(stereo, rate, {0.25, 0.5, 0.75, 0.375});
+  ASSERT_EQ(strengths.size(), 4u);
+  EXPECT_NEAR(strengths[0] / strengths[1], 5.0, 0.25);
+  EXPECT_NEAR(strengths[2] / strengths[1], 2.5, 0.15);
+  EXPECT_LT(strengths[3], 1e-4 * strengths[1]);  // silence between the clicks
+}
+
 }  // namespace
 }  // namespace pivot::content
