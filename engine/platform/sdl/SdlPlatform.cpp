@@ -127,12 +127,15 @@ void SdlPlatform::ReadEventsNow() {
       if (auto press = XPressOf(event)) windowPress_ = press;
       continue;
     }
+    // SDL turns each X event into at most one event of its own right after it: the X press
+    // belongs to this event only when the kinds agree (a wheel turn is an X button press too).
     double stamp = now;
-    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) {
-      if (windowPress_ && pressWatcher_)
-        if (auto arrived = pressWatcher_->TakeStamp(*windowPress_)) stamp = std::min(*arrived, now);
-      windowPress_.reset();
-    }
+    const bool key = event.type == SDL_KEYDOWN && windowPress_ && windowPress_->kind == XPressIdentity::Kind::Key;
+    const bool button =
+        event.type == SDL_MOUSEBUTTONDOWN && windowPress_ && windowPress_->kind == XPressIdentity::Kind::Button;
+    if ((key || button) && pressWatcher_)
+      if (auto arrived = pressWatcher_->TakeStamp(*windowPress_)) stamp = std::min(*arrived, now);
+    windowPress_.reset();
     pending_.push_back({event, stamp});
   }
 }
