@@ -4,6 +4,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <string>
+
 namespace pressstamp {
 
 struct XTestPresses::Connection {
@@ -21,7 +23,10 @@ std::unique_ptr<XTestPresses> XTestPresses::Open(SDL_Window* window, std::string
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-    *error = "the window is not an X11 window; run under Xvfb or an X desktop";
+    // SDL falls back to another video driver when it cannot reach the X server named by DISPLAY.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    *error = std::string("the window is on SDL's '") + (driver ? driver : "?") +
+             "' video driver, not on X11 (is the X server in DISPLAY running?); run under Xvfb or an X desktop";
     return nullptr;
   }
   auto connection = std::make_unique<Connection>();
