@@ -23,6 +23,8 @@ packages=(
   xvfb xauth x11-utils imagemagick
   # the press-to-stamp measurement sends key presses through the X test extension
   libxtst-dev
+  # presses are stamped the moment they arrive through the X input extension
+  libxi-dev
 )
 
 missing=()

@@ -4,50 +4,57 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
-#include <random>
-#include <thread>
+#include <string>
 
 namespace pressstamp {
 
-std::vector<std::int64_t> SendPresses(SDL_Window* window, int count, std::string* error) {
-  std::vector<std::int64_t> sent;
+struct XTestPresses::Connection {
+  Display* display = nullptr;
+  KeyCode space = 0;
+  ~Connection() {
+    if (display) XCloseDisplay(display);
+  }
+};
+
+XTestPresses::XTestPresses(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+XTestPresses::~XTestPresses() = default;
+
+std::unique_ptr<XTestPresses> XTestPresses::Open(SDL_Window* window, std::string* error) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-    *error = "the window is not an X11 window; run under Xvfb or an X desktop";
-    return sent;
+    // SDL falls back to another video driver when it cannot reach the X server named by DISPLAY.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    *error = std::string("the window is on SDL's '") + (driver ? driver : "?") +
+             "' video driver, not on X11 (is the X server in DISPLAY running?); run under Xvfb or an X desktop";
+    return nullptr;
   }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
+  auto connection = std::make_unique<Connection>();
+  connection->display = XOpenDisplay(nullptr);
+  if (!connection->display) {
     *error = "cannot open the X display (is DISPLAY set?)";
-    return sent;
+    return nullptr;
   }
   int event = 0, reply = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display, &event, &reply, &major, &minor)) {
-    XCloseDisplay(display);
+  if (!XTestQueryExtension(connection->display, &event, &reply, &major, &minor)) {
     *error = "the X server has no XTEST extension";
-    return sent;
+    return nullptr;
   }
-  XSetInputFocus(display, info.info.x11.window, RevertToParent, CurrentTime);
-  XSync(display, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const KeyCode space = XKeysymToKeycode(display, XK_space);
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> gapMicros(20'000, 70'000);
-  for (int i = 0; i < count; ++i) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    sent.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-    XTestFakeKeyEvent(display, space, True, 0);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    XTestFakeKeyEvent(display, space, False, 0);
-    XFlush(display);
-    std::this_thread::sleep_for(std::chrono::microseconds(gapMicros(random)));
-  }
-  XSync(display, False);
-  XCloseDisplay(display);
+  XSetInputFocus(connection->display, info.info.x11.window, RevertToParent, CurrentTime);
+  XSync(connection->display, False);
+  connection->space = XKeysymToKeycode(connection->display, XK_space);
+  return std::unique_ptr<XTestPresses>(new XTestPresses(std::move(connection)));
+}
+
+double XTestPresses::PressSpace(const std::function<double()>& now) {
+  const double sent = now();
+  XTestFakeKeyEvent(connection_->display, connection_->space, True, 0);
+  XFlush(connection_->display);
+  XTestFakeKeyEvent(connection_->display, connection_->space, False, 0);
+  XFlush(connection_->display);
   return sent;
 }
+
+void XTestPresses::Sync() { XSync(connection_->display, False); }
 
 }  // namespace pressstamp

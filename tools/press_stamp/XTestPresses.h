@@ -1,18 +1,34 @@
 #pragma once
-// Key presses sent to an SDL window through the X test extension, on a connection of their own,
-// at random moments; each press's send time is taken on the steady clock just before it is sent.
-// Kept apart from the engine's headers, whose names the X11 macros would clash with.
+// Key presses sent to an SDL window through the X test extension, on a connection of their own;
+// each press's send time is taken on the caller's clock just before it is sent. Kept apart from
+// the engine's headers, whose names the X11 macros would clash with.
 
 #include <SDL2/SDL.h>
 
-#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace pressstamp {
 
-// Focuses the window, then presses and releases the space bar `count` times, 20 to 70 ms apart.
-// Returns the send times (steady clock, nanoseconds); empty with the reason in *error.
-std::vector<std::int64_t> SendPresses(SDL_Window* window, int count, std::string* error);
+class XTestPresses {
+ public:
+  // Opens a connection to the display `window` is on and gives the window the keyboard focus;
+  // null with the reason in *error when there is no X display or no XTEST extension.
+  static std::unique_ptr<XTestPresses> Open(SDL_Window* window, std::string* error);
+  ~XTestPresses();
+  XTestPresses(const XTestPresses&) = delete;
+  XTestPresses& operator=(const XTestPresses&) = delete;
+
+  // Presses and releases the space bar; returns `now()` taken right before the press is sent.
+  double PressSpace(const std::function<double()>& now);
+  // Waits until the X server has handled everything sent.
+  void Sync();
+
+ private:
+  struct Connection;
+  explicit XTestPresses(std::unique_ptr<Connection> connection);
+  std::unique_ptr<Connection> connection_;
+};
 
 }  // namespace pressstamp

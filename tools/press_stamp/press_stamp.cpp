@@ -2,17 +2,21 @@
 // server) to the moment the window stamps on it, the moment the game judges the tap at. Prints the
 // median, the 99th percentile and the largest delay in milliseconds.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/test/tools/press_stamp/press_stamp [presses]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/test/tools/press_stamp/press_stamp [presses] [--stamp-as-read]
 //
+// --stamp-as-read turns off the stamping on arrival, so that the presses are stamped as the window
+// reads them between frames: the difference is how long a press waits while a frame is built and
+// drawn. Each send time is taken on the DSP clock right before the press is sent.
 // The window runs as the game's does (frames paced by the engine, no vsync, input read between
-// frames on the display connection). The sound runs silent (SDL_AUDIODRIVER=dummy unless set), so
-// that the DSP clock is the steady clock's and a send time maps onto it exactly.
+// frames on the display connection). The sound runs silent (SDL_AUDIODRIVER=dummy unless set).
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -47,17 +51,44 @@ double Percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
+// Focuses the window, then presses and releases the space bar `count` times, 20 to 70 ms apart.
+std::vector<double> SendPresses(engine::SdlPlatform& sdl, int count, std::string* error) {
+  std::vector<double> sent;
+  auto keyboard = pressstamp::XTestPresses::Open(sdl.window().handle(), error);
+  if (!keyboard) return sent;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the focus reaches the window
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> gapMicros(20'000, 70'000);
+  const auto now = [&sdl] { return sdl.audio()->DspTimeNow(); };
+  for (int i = 0; i < count; ++i) {
+    sent.push_back(keyboard->PressSpace(now));
+    std::this_thread::sleep_for(std::chrono::microseconds(gapMicros(random)));
+  }
+  keyboard->Sync();
+  return sent;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int presses = argc > 1 ? std::atoi(argv[1]) : 400;
-  if (presses < 1 || presses > 100000) {
-    std::fprintf(stderr, "press_stamp: the number of presses must be from 1 to 100000, not '%s'\n", argv[1]);
-    return 2;
+  int presses = 400;
+  bool stampOnArrival = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--stamp-as-read") {
+      stampOnArrival = false;
+    } else {
+      presses = std::atoi(arg.c_str());
+      if (presses < 1 || presses > 100000) {
+        std::fprintf(stderr, "press_stamp: the number of presses must be from 1 to 100000, not '%s'\n", argv[i]);
+        return 2;
+      }
+    }
   }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::SdlPlatformOptions options;
   options.window.vsync = false;
+  options.stampOnArrival = stampOnArrival;
   std::string error;
   auto platform = engine::SdlPlatform::Open(options, &error);
   if (!platform) {
@@ -70,11 +101,12 @@ int main(int argc, char** argv) {
   auto recorderRef = node->AddComponent<StampRecorder>();
   StampRecorder& recorder = *recorderRef;
   recorder.expected = static_cast<size_t>(presses);
+  recorder.framesLeft = 600 + presses * 12;  // 60 updates a second; a press comes at most every 70 ms
 
-  std::vector<std::int64_t> sent;
+  std::vector<double> sent;
   std::string sendError;
   std::thread sender([&] {
-    sent = pressstamp::SendPresses(sdl->window().handle(), presses, &sendError);
+    sent = SendPresses(*sdl, presses, &sendError);
     recorder.senderDone = true;
   });
   engine.Run();
@@ -90,8 +122,9 @@ int main(int argc, char** argv) {
   }
   std::vector<double> delaysMs;
   for (size_t i = 0; i < sent.size(); ++i)
-    delaysMs.push_back((recorder.stamps[i] - sdl->audio()->DspTimeAt(sent[i])) * 1000.0);
-  std::printf("presses=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f min_ms=%.3f\n", delaysMs.size(),
+    delaysMs.push_back((recorder.stamps[i] - sent[i]) * 1000.0);
+  std::printf("stamped=%s presses=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f min_ms=%.3f\n",
+              stampOnArrival ? "on-arrival" : "as-read", delaysMs.size(),
               Percentile(delaysMs, 0.5), Percentile(delaysMs, 0.99), *std::max_element(delaysMs.begin(), delaysMs.end()),
               *std::min_element(delaysMs.begin(), delaysMs.end()));
   return 0;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "engine/core/Log.h"
@@ -56,6 +57,7 @@ void SdlPlatform::Install(World& world) {
   auto audio = SdlAudioOutput::Open(options_.audio);
   audio_ = audio.get();
   world.AddService<AudioOutput>(std::move(audio));
+  StartPressWatcher();
   if (pendingRenderer_) world.AddService<RenderTarget>(std::move(pendingRenderer_));
   if (auto* resources = world.FindService<Resources>()) {
     resources->SetSpriteLoader([](const std::filesystem::path& file, std::string*) -> std::shared_ptr<Sprite> {
@@ -102,12 +104,39 @@ void SdlPlatform::Present(World& world) {
   window_->Swap();
 }
 
+void SdlPlatform::StartPressWatcher() {
+  if (!audio_ || !options_.stampOnArrival) return;
+  std::string why;
+  SdlAudioOutput* audio = audio_;
+  pressWatcher_ = XInputPressWatcher::Start(window_->handle(), [audio] { return audio->DspTimeNow(); }, &why);
+  if (!pressWatcher_) {
+    Log::Info("SdlPlatform: presses are stamped as the window reads them (" + why + ")");
+    return;
+  }
+  // The X events behind SDL's: their key codes and server times name each press for the watcher.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 void SdlPlatform::ReadEventsNow() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    // Stamped as it is read: SDL's own timestamps are whole milliseconds on another clock.
+    // Stamped as it is read (SDL's own timestamps are whole milliseconds on another clock),
+    // unless the watcher saw the press arrive earlier, during a frame.
     const double now = audio_ ? audio_->DspTimeNow() : 0.0;
-    pending_.push_back({event, now});
+    if (event.type == SDL_SYSWMEVENT) {
+      if (auto press = XPressOf(event)) windowPress_ = press;
+      continue;
+    }
+    // SDL turns each X event into at most one event of its own right after it: the X press
+    // belongs to this event only when the kinds agree (a wheel turn is an X button press too).
+    double stamp = now;
+    const bool key = event.type == SDL_KEYDOWN && windowPress_ && windowPress_->kind == XPressIdentity::Kind::Key;
+    const bool button =
+        event.type == SDL_MOUSEBUTTONDOWN && windowPress_ && windowPress_->kind == XPressIdentity::Kind::Button;
+    if ((key || button) && pressWatcher_)
+      if (auto arrived = pressWatcher_->TakeStamp(*windowPress_)) stamp = std::min(*arrived, now);
+    windowPress_.reset();
+    pending_.push_back({event, stamp});
   }
 }
 
@@ -161,6 +190,7 @@ void SdlPlatform::Shutdown() {
   if (renderer_) renderer_->Release();  // while the context still exists
   renderer_ = nullptr;
   pendingRenderer_.reset();
+  pressWatcher_.reset();  // it reads the audio clock
   if (audio_) audio_->Close();
   audio_ = nullptr;
   translator_.CloseGamepads();

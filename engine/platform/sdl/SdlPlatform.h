@@ -13,8 +13,11 @@
 // platform waits on the display connection's file descriptor and reads the events the moment
 // they come, stamping each with the DSP time of that moment (SdlAudioOutput::DspTimeAt, on the
 // same clock and interpolation as the music); BeginFrame hands them to Input with their stamps.
-// So a press waits in no queue for the next frame: its stamp is within about a millisecond of its
-// arrival. For the same reason the game window runs without vsync (a vsync-blocked swap would
+// So a press waits in no queue for the next frame. A press that arrives while a frame is being
+// built or drawn is stamped by the XInputPressWatcher, a thread with its own display connection
+// that sees each press the moment the X server sends it; the platform matches SDL's press events
+// to those stamps by the X press behind them (key code and server time). Either way the stamp is
+// within about a millisecond of the arrival. For the same reason the game window runs without vsync (a vsync-blocked swap would
 // hold input for up to a frame) and Engine::Run paces the frames.
 //
 // Lifetime: Open, then hand it to an Engine (which calls Install, then BeginFrame and Present
@@ -24,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@
 #include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlEventTranslator.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/platform/sdl/XInputPressWatcher.h"
 #include "engine/render/PngWriter.h"
 
 namespace engine {
@@ -46,6 +51,9 @@ struct SdlPlatformOptions {
   std::int64_t frameLimit = 0;
   // Written from the last frame drawn when the platform shuts down (empty: none).
   std::filesystem::path screenshotFile;
+  // Stamp presses the moment they arrive (XInputPressWatcher); off, they are stamped as the
+  // window reads them, between frames (for measuring the difference).
+  bool stampOnArrival = true;
   // Where F12 puts its screenshots.
   std::filesystem::path screenshotFolder = ".";
 };
@@ -83,6 +91,8 @@ class SdlPlatform final : public Platform {
   std::filesystem::path NextScreenshotName() const;
   // Reads every event SDL has now into pending_, each stamped with the DSP time of this moment.
   void ReadEventsNow();
+  // Starts stamping presses on arrival (XInputPressWatcher); without it they are stamped as read.
+  void StartPressWatcher();
   // The display connection's file descriptor, -1 when there is none to wait on (not X11).
   int DisplayDescriptor() const;
 
@@ -97,6 +107,8 @@ class SdlPlatform final : public Platform {
   GlRenderer* renderer_ = nullptr;                // owned by the World as its RenderTarget
   SdlAudioOutput* audio_ = nullptr;               // owned by the World as its AudioOutput
   SdlEventTranslator translator_;
+  std::unique_ptr<XInputPressWatcher> pressWatcher_;  // null when the display cannot be watched
+  std::optional<XPressIdentity> windowPress_;         // the X press behind the next SDL press event
   std::int64_t frame_ = 0;
   bool paused_ = false;
   bool screenshotRequested_ = false;
