@@ -3,7 +3,9 @@
 namespace engine {
 
 Color Image::tintedColor() const {
-  return {color_.r * stateTint_.r, color_.g * stateTint_.g, color_.b * stateTint_.b, color_.a * stateTint_.a};
+  auto lighten = [this](float c) { return c + (1 - c) * stateHighlight_; };
+  return {lighten(color_.r * stateTint_.r), lighten(color_.g * stateTint_.g), lighten(color_.b * stateTint_.b),
+          color_.a * stateTint_.a};
 }
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 // A rectangle of the user interface filled with a sprite or a solid colour, drawn over the
 // element's whole rectangle (the sprite is stretched to it).
 //
-// Drawn colour = color x stateTint (set by the button, switch or drop-down that uses this image
+// A sprite with a slice border (SetSliceBorder) is drawn in nine pieces instead, so its corners
+// keep their shape at any size (see NineSlice.h); the border is given in the sprite's pixels and
+// drawn at borderScale canvas units per sprite pixel.
+//
+// Drawn colour = color x stateTint, then mixed towards white by stateHighlight (a hovered button) (set by the button, switch or drop-down that uses this image
 // as its graphic: pressed and disabled tints) with the alpha of every panel above multiplied in.
 // raycastTarget makes the image catch pointer presses itself: a press on it is taken from the
 // game (it is not a tap) even when no control is there, as a dialog's backdrop needs; a press
@@ -11,6 +15,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiComponent.h"
 
 namespace engine {
@@ -34,16 +39,30 @@ class Image final : public UiComponent {
   Color stateTint() const { return stateTint_; }
   void SetStateTint(Color tint) { stateTint_ = tint; }
 
+  // 0: none; 1: white.
+  float stateHighlight() const { return stateHighlight_; }
+  void SetStateHighlight(float amount) { stateHighlight_ = amount; }
+
+  const SliceBorder& sliceBorder() const { return sliceBorder_; }
+  float borderScale() const { return borderScale_; }
+  void SetSliceBorder(SliceBorder spritePixels, float borderScale = 1) {
+    sliceBorder_ = spritePixels;
+    borderScale_ = borderScale;
+  }
+
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool catches) { raycastTarget_ = catches; }
 
-  // color x stateTint, channel by channel.
+  // color x stateTint, channel by channel, mixed towards white by stateHighlight.
   Color tintedColor() const;
 
  private:
   std::shared_ptr<const Sprite> sprite_;
   Color color_ = Color::White();
   Color stateTint_ = Color::White();
+  float stateHighlight_ = 0;
+  SliceBorder sliceBorder_;
+  float borderScale_ = 1;
   bool raycastTarget_ = false;
 };
 

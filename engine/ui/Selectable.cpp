@@ -19,6 +19,10 @@ Color Selectable::stateColor() const {
   return isPressed() ? pressedColor_ : normalColor_;
 }
 
+float Selectable::stateHighlight() const {
+  return hovered_ && interactable_ && !isPressed() ? hoverHighlight_ : 0.f;
+}
+
 bool Selectable::Click() {
   if (!interactable_ || !isActiveAndEnabled()) return false;
   OnClick();
@@ -26,7 +30,10 @@ bool Selectable::Click() {
 }
 
 void Selectable::ApplyStateTint() const {
-  if (Image* graphic = targetGraphic().get()) graphic->SetStateTint(stateColor());
+  if (Image* graphic = targetGraphic().get()) {
+    graphic->SetStateTint(stateColor());
+    graphic->SetStateHighlight(stateHighlight());
+  }
 }
 
 }  // namespace engine

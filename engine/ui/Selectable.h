@@ -6,6 +6,11 @@
 // (the Image on the same node unless another is set) is tinted with pressedColor; while not
 // interactable, with disabledColor; otherwise with normalColor. A control that is not interactable
 // ignores presses, which then pass on to whatever lies underneath.
+//
+// A control under the mouse (hovered, set by the UiSystem) is drawn lighter: its graphic is mixed
+// towards white by hoverHighlight, unless it is pressed or not interactable. A focused control
+// (SetFocused, set by whatever moves a keyboard or gamepad focus) is drawn with a ring of
+// focusColor around its graphic, its graphic's own shape grown by focusRingWidth canvas units.
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -39,6 +44,24 @@ class Selectable : public UiComponent {
 
   bool isPressed() const { return pressCount_ > 0; }
 
+  static constexpr float kDefaultHoverHighlight = 0.18f;
+  static constexpr Color kDefaultFocusColor{1, 0.93f, 0.55f, 1};
+  static constexpr float kDefaultFocusRingWidth = 12;
+
+  bool isHovered() const { return hovered_; }
+  void SetHovered(bool hovered) { hovered_ = hovered; }
+  float hoverHighlight() const { return hoverHighlight_; }
+  void SetHoverHighlight(float amount) { hoverHighlight_ = amount; }
+  // The highlight for the current state: hoverHighlight while hovered, interactable and not pressed.
+  float stateHighlight() const;
+
+  bool isFocused() const { return focused_; }
+  void SetFocused(bool focused) { focused_ = focused; }
+  Color focusColor() const { return focusColor_; }
+  void SetFocusColor(Color c) { focusColor_ = c; }
+  float focusRingWidth() const { return focusRingWidth_; }
+  void SetFocusRingWidth(float canvasUnits) { focusRingWidth_ = canvasUnits; }
+
   // Acts as a click would (when interactable and active in the hierarchy); returns whether it
   // acted. Game code and tests use it to drive a control without a pointer.
   bool Click();
@@ -48,14 +71,17 @@ class Selectable : public UiComponent {
   void EndPress() {
     if (pressCount_ > 0) --pressCount_;
   }
-  // Puts the state tint on the target graphic.
+  // Puts the state tint and highlight on the target graphic.
   void ApplyStateTint() const;
 
  protected:
   Selectable() : UiComponent(UiComponentKind::Control) {}
   // What a click does.
   virtual void OnClick() = 0;
-  void OnDisable() override { pressCount_ = 0; }
+  void OnDisable() override {
+    pressCount_ = 0;
+    hovered_ = false;
+  }
 
  private:
   bool interactable_ = true;
@@ -63,6 +89,11 @@ class Selectable : public UiComponent {
   Color normalColor_ = Color::White();
   Color pressedColor_ = kDefaultPressedColor;
   Color disabledColor_ = kDefaultDisabledColor;
+  bool hovered_ = false;
+  float hoverHighlight_ = kDefaultHoverHighlight;
+  bool focused_ = false;
+  Color focusColor_ = kDefaultFocusColor;
+  float focusRingWidth_ = kDefaultFocusRingWidth;
   int pressCount_ = 0;  // pointers holding this control down (more than one on a touch screen)
 };
 

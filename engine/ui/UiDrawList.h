@@ -21,6 +21,14 @@ struct ScreenRect {
   bool operator==(const ScreenRect&) const = default;
 };
 
+// Insets from a rectangle's left, bottom, right and top edges (pixels).
+struct SliceBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+  SliceBorder Scaled(float factor) const { return {left * factor, bottom * factor, right * factor, top * factor}; }
+  bool operator==(const SliceBorder&) const = default;
+};
+
 enum class TextAlign { Left, Center, Right };
 enum class TextVerticalAlign { Top, Middle, Bottom };
 
@@ -30,6 +38,10 @@ struct UiQuad {
   Color color = Color::White();  // tint; alpha already includes every parent panel's opacity
   std::shared_ptr<const Sprite> sprite;  // none: a solid colour quad
   std::string nodeName;  // for tests and debugging
+  // A sprite with a border is drawn in nine pieces (see NineSlice.h): spriteBorder in the sprite's
+  // pixels, screenBorder the size the corners take on screen. Empty: the sprite is stretched.
+  SliceBorder spriteBorder;
+  SliceBorder screenBorder;
 };
 
 struct UiText {

@@ -38,6 +38,7 @@ Selectable* OwningControl(const std::vector<UiElement>& elements, size_t canvasF
 void UiSystem::ProcessInput(World& world, Input& input, Vec2 screenSize) {
   layout_.Build(world, screenSize);
   ForgetVanishedPointers(input);
+  UpdateHover(input);
   for (const Touch& touch : input.touches()) {
     switch (touch.phase) {
       case TouchPhase::Began: OnPress(touch, input); break;
@@ -68,6 +69,12 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
         quad.color = WithAlpha(image->tintedColor(), element.alpha);
         quad.sprite = image->sprite();
         quad.nodeName = element.node->name();
+        if (quad.sprite && !image->sliceBorder().empty()) {
+          quad.spriteBorder = image->sliceBorder();
+          quad.screenBorder = image->sliceBorder().Scaled(image->borderScale() * element.toScreen.scaleY());
+        }
+        if (element.selectable && element.selectable->isFocused() && element.selectable->targetGraphic().get() == image)
+          out.AddQuad(FocusRing(*element.selectable, quad, element.toScreen.scaleY(), element.alpha));
         out.AddQuad(std::move(quad));
       }
       if (const Label* label = element.label) {
@@ -94,7 +101,7 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
       const UiOpenList& list = layout_.openLists()[l];
       const Dropdown& dropdown = *list.dropdown;
       const std::string& name = dropdown.node().name();
-      out.AddQuad({list.area, 0, WithAlpha(dropdown.listColor(), list.alpha), nullptr, name + "/List"});
+      out.AddQuad({list.area, 0, WithAlpha(dropdown.listColor(), list.alpha), nullptr, name + "/List", {}, {}});
       for (size_t row = 0; row < list.items.size(); ++row) {
         const std::string rowName = name + "/Item " + std::to_string(row);
         const bool chosen = static_cast<int>(row) == dropdown.value();
@@ -103,7 +110,7 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
         ScreenRect box = list.items[row];
         const float gap = std::min(2.f, box.height * 0.05f);
         out.AddQuad({{box.x, box.y + gap / 2, box.width, box.height - gap}, 0, WithAlpha(fill, list.alpha), nullptr,
-                     rowName});
+                     rowName, {}, {}});
         UiText text;
         text.text = dropdown.options()[row];
         text.box = box;
@@ -119,6 +126,40 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
       }
     }
   }
+}
+
+UiQuad UiSystem::FocusRing(const Selectable& control, const UiQuad& graphic, float unit, float alpha) {
+  const float grow = control.focusRingWidth() * unit;
+  UiQuad ring = graphic;
+  ring.rect = {graphic.rect.x - grow, graphic.rect.y - grow, graphic.rect.width + 2 * grow,
+               graphic.rect.height + 2 * grow};
+  ring.color = WithAlpha(control.focusColor(), alpha);
+  if (!ring.spriteBorder.empty()) {
+    ring.screenBorder = {ring.screenBorder.left + grow, ring.screenBorder.bottom + grow, ring.screenBorder.right + grow,
+                         ring.screenBorder.top + grow};
+  }
+  ring.nodeName = graphic.nodeName + kFocusRingSuffix;
+  return ring;
+}
+
+void UiSystem::UpdateHover(const Input& input) {
+  Selectable* now = nullptr;
+  const Vec2 mouse = input.mousePosition();
+  // The mouse hovers once it moves; a press or release of it ends that until it moves again
+  // (a click leaves the control in its plain colour, as a tap does).
+  if (mouse.x != lastMouse_.x || mouse.y != lastMouse_.y) mouseHovers_ = true;
+  lastMouse_ = mouse;
+  for (const Touch& touch : input.touches())
+    if (touch.fingerId == Input::kMouseFingerId && touch.phase != TouchPhase::Moved &&
+        touch.phase != TouchPhase::Stationary)
+      mouseHovers_ = false;
+  if (mouseHovers_) {
+    const Hit hit = HitTest(mouse);
+    if (hit.kind == HitKind::Control) now = hit.control;
+  }
+  if (Selectable* before = hovered_.get(); before && before != now) before->SetHovered(false);
+  if (now) now->SetHovered(true);
+  hovered_ = now;
 }
 
 Ref<Selectable> UiSystem::ControlAt(World& world, Vec2 screenPoint, Vec2 screenSize) {

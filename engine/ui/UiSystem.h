@@ -20,8 +20,14 @@
 //     press on the drop-down itself closes it on release; any other press closes every open list
 //     at once and is taken, reaching nothing else.
 //
+// Hover: once the mouse moves, the control under it is hovered (Selectable::SetHovered), updated
+// in ProcessInput; the one hovered before stops being. A mouse press or release ends the hover
+// until the mouse moves again.
+//
 // Collect lists, in draw order (see UiLayout.h), one quad per Image and one text per Label, and
-// the rows of open drop-down lists; nodes are named as in the scene.
+// the rows of open drop-down lists; nodes are named as in the scene. An image with a slice border
+// carries it (in screen pixels too) for the backend to draw in nine pieces. A focused control's
+// graphic is preceded by its focus ring, a quad named "<node>/Focus".
 //
 // A screen is nodes under a Canvas, each placed by a UiRect, e.g. a pause button in the top
 // right corner:
@@ -53,6 +59,8 @@ struct Touch;
 
 class UiSystem {
  public:
+  static constexpr const char* kFocusRingSuffix = "/Focus";
+
   UiSystem() = default;
 
   void ProcessInput(World& world, Input& input, Vec2 screenSize);
@@ -95,9 +103,15 @@ class UiSystem {
   void OnRelease(const Touch& touch, bool click);
   void ForgetVanishedPointers(const Input& input);
   void CloseOpenLists();
+  void UpdateHover(const Input& input);
+  // The ring drawn under a focused control's graphic: the graphic grown on every side.
+  static UiQuad FocusRing(const Selectable& control, const UiQuad& graphic, float unit, float alpha);
 
   UiLayout layout_;
   std::vector<Press> presses_;
+  Ref<Selectable> hovered_;
+  Vec2 lastMouse_;
+  bool mouseHovers_ = false;
   FixedAdvanceTextMeasurer fixedAdvance_;
 };
 

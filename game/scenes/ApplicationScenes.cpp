@@ -4,6 +4,7 @@
 #include "game/app/SceneManager.h"
 #include "game/app/StartShortcut.h"
 #include "game/play/Game.h"
+#include "game/scenes/PackagedContent.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/HomeCanvasLayout.h"
 #include "game/ui/MessageBoxLayout.h"
@@ -32,6 +33,10 @@ void GoHome() {
 }  // namespace
 
 void RegisterApplicationScenes(engine::World& world, ApplicationOptions options) {
+  // The menus wear the same painted buttons and panels as the play screens.
+  if (options.play.packagedArt)
+    if (auto* resources = world.FindService<engine::Resources>())
+      options.menus = WithPackagedMenuArt(*resources, std::move(options.menus));
   RegisterHomeCanvasTemplate(world, options.menus);
   RegisterMessageBoxTemplate(world, options.menus);
   RegisterNoticeTemplate(world, options.menus);

@@ -188,6 +188,7 @@ MainGameContent LoadPackagedMainGameContent(engine::Resources& resources, int wo
   }
   // The interface stretches its button picture to each button, so its size in units is moot.
   if (missing.Check("sprites/ui_button", ".png")) content.canvas.buttonSprite = resources.LoadSprite("sprites/ui_button");
+  if (missing.Check("sprites/ui_panel", ".png")) content.canvas.panelSprite = resources.LoadSprite("sprites/ui_panel");
   return content;
 }
 
@@ -195,6 +196,13 @@ SpritePtr LoadPackagedBackground(engine::Resources& resources, int world) {
   MissingFiles missing(resources);
   return LoadSized(resources, missing, WorldFolder(ChooseWorld(resources, world)) + "background",
                    kPackagedBackgroundHeightUnits, /*byHeight=*/true);
+}
+
+MenuStyle WithPackagedMenuArt(engine::Resources& resources, MenuStyle style) {
+  MissingFiles missing(resources);
+  if (missing.Check("sprites/ui_button", ".png")) style.buttonSprite = resources.LoadSprite("sprites/ui_button");
+  if (missing.Check("sprites/ui_panel", ".png")) style.panelSprite = resources.LoadSprite("sprites/ui_panel");
+  return style;
 }
 
 int PackagedWorldOfLevel(engine::Resources& resources, int level) {

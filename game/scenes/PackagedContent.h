@@ -17,6 +17,7 @@
 
 #include "engine/io/Resources.h"
 #include "game/scenes/MainGameScene.h"
+#include "game/ui/MenuLayout.h"
 
 namespace pivot {
 
@@ -39,6 +40,10 @@ std::shared_ptr<engine::Sprite> LoadPackagedBackground(engine::Resources& resour
 
 // The world a level belongs to, from the first levels listed in sprites/worlds; 0 when the list
 // is missing.
+// The menus' style with the painted button and panel pictures of the play screens, when they are
+// packaged (the style as given where they are not, with the missing files in the log).
+MenuStyle WithPackagedMenuArt(engine::Resources& resources, MenuStyle style);
+
 int PackagedWorldOfLevel(engine::Resources& resources, int level);
 
 }  // namespace pivot

@@ -54,7 +54,7 @@ struct HomeBuilder {
     constexpr Vec2 kListSize{740, 170};
     engine::Ref<engine::Node> listNode =
         layout.Element(names::kLevelList, panel, MenuLayout::kCentre, MenuLayout::kCentre, {-140, -280}, kListSize);
-    listNode->AddComponent<engine::Image>(style().buttonSprite, style().button);
+    layout.ButtonImage(*listNode, style().button);
     engine::Ref<engine::Dropdown> list = listNode->AddComponent<engine::Dropdown>(HomeCanvas::LevelRows());
     // The chosen row wraps onto a second line rather than shrinking below the smallest text.
     engine::Ref<engine::Label> caption = layout.Paragraph(std::string(names::kLevelList) + "Text", *listNode, {0, 0.5f},
@@ -98,20 +98,21 @@ struct HomeBuilder {
   }
 
   void QuitDialog(engine::Node& root) {
-    MenuLayout::DialogParts parts = layout.Dialog(names::kQuitDialog, root, {860, 760});
+    MenuLayout::DialogParts parts = layout.Dialog(names::kQuitDialog, root, {860, 900});
     engine::Ref<MessageBoxDialog> dialog = parts.root->AddComponent<MessageBoxDialog>();
     dialog->anim = parts.animator;
     dialog->animOpen = MenuLayout::kDialogOpenClip;
     dialog->animClose = MenuLayout::kDialogCloseClip;
     engine::Node& window = *parts.window;
-    dialog->lbHeader = layout.Text("lbHeader", window, MenuLayout::kCentre, {0, 250}, {760, 130}, "", style().titleText, true);
+    // The texts keep 80 units from the window's sides, clear of its rounded rim.
+    dialog->lbHeader = layout.Text("lbHeader", window, MenuLayout::kCentre, {0, 300}, {700, 130}, "", style().titleText, true);
     dialog->lbMessage =
-        layout.Paragraph("lbMessage", window, MenuLayout::kCentre, {0, 80}, {760, 200}, "", style().smallText);
+        layout.Paragraph("lbMessage", window, MenuLayout::kCentre, {0, 120}, {700, 220}, "", style().smallText);
     engine::Ref<engine::Button> confirm =
-        layout.AddButton("btnConfirm", window, {0, -110}, {560, 160}, "OK", style().accentButton);
+        layout.AddButton("btnConfirm", window, {0, -100}, {560, 160}, "OK", style().accentButton);
     confirm->onClick.Join(dialog.get(), &MessageBoxDialog::OnConfirmClicked);
     dialog->lbButtonConfirm = confirm->node().Find("btnConfirmText")->GetComponent<engine::Label>();
-    layout.AddButton("btnCancel", window, {0, -290}, {560, 160}, "Cancel", style().button)
+    layout.AddButton("btnCancel", window, {0, -280}, {560, 160}, "Cancel", style().button)
         ->onClick.Join(dialog.get(), &MessageBoxDialog::OnCancelClicked);
     canvas->quitDialog = dialog;
   }

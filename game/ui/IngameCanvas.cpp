@@ -82,7 +82,7 @@ struct Builder {
                                         Vec2 size, const std::string& caption, engine::Color colour,
                                         void (IngameUI::*handler)()) {
     engine::Ref<engine::Node> node = Element(name, parent, anchor, pivot, position, size);
-    node->AddComponent<engine::Image>(content.buttonSprite, colour);
+    node->AddComponent<engine::Image>(content.buttonSprite, colour)->SetSliceBorder(kButtonSliceBorder);
     engine::Ref<engine::Button> button = node->AddComponent<engine::Button>();
     if (handler) button->onClick.Join(ui.get(), handler);
     std::string captionName = std::string(name) + "Text";
@@ -198,22 +198,24 @@ struct Builder {
     style.accentButton = content.accentButton;
     style.backdrop = content.backdrop;
     style.buttonSprite = content.buttonSprite;
+    style.panelSprite = content.panelSprite;
     MenuLayout layout(world, style);
-    MenuLayout::DialogParts parts = layout.Dialog(names::kPauseDialog, canvas, {860, 900});
+    MenuLayout::DialogParts parts = layout.Dialog(names::kPauseDialog, canvas, {860, 1040});
     engine::Ref<PauseDialog> dialog = parts.root->AddComponent<PauseDialog>();
     dialog->anim = parts.animator;
     dialog->animOpen = MenuLayout::kDialogOpenClip;
     dialog->animClose = MenuLayout::kDialogCloseClip;
     dialog->ingameController = ui;
     engine::Node& window = *parts.window;
-    layout.Text("lbPaused", window, MenuLayout::kCentre, {0, 330}, {760, 130}, content.pausedTitle, kTitleText, true);
-    dialog->tglMusic = layout.AddSwitchRow(names::kPauseMusicSwitch, window, 160, "Music");
-    dialog->tglSound = layout.AddSwitchRow(names::kPauseSoundSwitch, window, 0, "Sound");
+    // The window keeps a margin of at least 80 units around its contents, clear of its rim.
+    layout.Text("lbPaused", window, MenuLayout::kCentre, {0, 370}, {700, 130}, content.pausedTitle, kTitleText, true);
+    dialog->tglMusic = layout.AddSwitchRow(names::kPauseMusicSwitch, window, 200, "Music");
+    dialog->tglSound = layout.AddSwitchRow(names::kPauseSoundSwitch, window, 40, "Sound");
     dialog->BindToggles();
-    layout.AddButton(names::kContinueButton, window, {0, -180}, {560, 160}, content.continueCaption,
+    layout.AddButton(names::kContinueButton, window, {0, -150}, {560, 160}, content.continueCaption,
                      content.accentButton)
         ->onClick.Join(dialog.get(), &PauseDialog::OnCloseButtonClicked);
-    layout.AddButton(names::kPauseHomeButton, window, {0, -350}, {560, 160}, content.homeCaption, content.button)
+    layout.AddButton(names::kPauseHomeButton, window, {0, -340}, {560, 160}, content.homeCaption, content.button)
         ->onClick.Join(dialog.get(), &PauseDialog::OnHomeClicked);
     pauseButton->onClick.Join([dialog] {
       if (dialog) dialog->Open();

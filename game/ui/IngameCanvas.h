@@ -87,6 +87,7 @@ struct IngameCanvasContent {
   engine::Color stripBackground{1, 1, 1, 0.08f};  // the tap strip's band
   engine::Color stripLine{1, 1, 1, 0.5f};         // its centre line: on the beat
   std::shared_ptr<const engine::Sprite> buttonSprite;  // none: flat colour buttons
+  std::shared_ptr<const engine::Sprite> panelSprite;   // the pause window; none: the button picture
   int sortOrder = 10;  // above the world's own canvases, below the dialogs
 };
 

@@ -36,7 +36,7 @@ engine::Ref<engine::Label> MenuLayout::Paragraph(const std::string& name, engine
 engine::Ref<engine::Button> MenuLayout::AddButton(const std::string& name, engine::Node& parent, Vec2 position,
                                                   Vec2 size, const std::string& caption, engine::Color colour) {
   engine::Ref<engine::Node> node = Element(name, parent, kCentre, kCentre, position, size);
-  node->AddComponent<engine::Image>(style_.buttonSprite, colour);
+  ButtonImage(*node, colour);
   engine::Ref<engine::Button> button = node->AddComponent<engine::Button>();
   engine::Ref<engine::Node> captionNode = world_.CreateNode(name + "Text", node.get());
   captionNode->AddComponent<engine::UiRect>()->Stretch();
@@ -45,6 +45,19 @@ engine::Ref<engine::Button> MenuLayout::AddButton(const std::string& name, engin
   label->SetOverflow(engine::TextOverflow::ShrinkToFit);
   label->SetMinFontSize(style_.minText);
   return button;
+}
+
+engine::Ref<engine::Image> MenuLayout::ButtonImage(engine::Node& node, engine::Color colour) const {
+  engine::Ref<engine::Image> image = node.AddComponent<engine::Image>(style_.buttonSprite, colour);
+  image->SetSliceBorder(kButtonSliceBorder);
+  return image;
+}
+
+engine::Ref<engine::Image> MenuLayout::PanelImage(engine::Node& node, engine::Color colour) const {
+  if (!style_.panelSprite) return ButtonImage(node, colour);
+  engine::Ref<engine::Image> image = node.AddComponent<engine::Image>(style_.panelSprite, colour);
+  image->SetSliceBorder(kPanelSliceBorder);
+  return image;
 }
 
 engine::Ref<engine::Toggle> MenuLayout::AddSwitchRow(const std::string& name, engine::Node& parent, float y,
@@ -59,10 +72,10 @@ engine::Ref<engine::Toggle> MenuLayout::AddSwitchRow(const std::string& name, en
   label->SetAlign(engine::TextAlign::Left);
 
   engine::Ref<engine::Node> switchNode = Element(name, *row, {1, 0.5f}, {1, 0.5f}, {0, 0}, kSwitchSize);
-  engine::Ref<engine::Image> background = switchNode->AddComponent<engine::Image>(style_.buttonSprite);
+  engine::Ref<engine::Image> background = ButtonImage(*switchNode, engine::Color::White());
   engine::Ref<engine::Toggle> toggle = switchNode->AddComponent<engine::Toggle>(true);
   engine::Ref<engine::Node> knob = Element(name + "Knob", *switchNode, kCentre, kCentre, {0, 0}, {kKnob, kKnob});
-  knob->AddComponent<engine::Image>(style_.buttonSprite, engine::Color::White());
+  ButtonImage(*knob, engine::Color::White());
   const float travel = (kSwitchSize.x - kKnob) / 2 - 10;
   toggle->SetKnob(knob, {-travel, 0}, {travel, 0});
   toggle->SetBackground(background);
@@ -78,7 +91,7 @@ MenuLayout::DialogParts MenuLayout::Dialog(const std::string& name, engine::Node
   parts.root->AddComponent<engine::Image>(style_.backdrop)->SetRaycastTarget(true);
   parts.root->AddComponent<engine::Panel>();
   parts.window = Element(kWindowName, *parts.root, kCentre, kCentre, {0, 0}, windowSize);
-  parts.window->AddComponent<engine::Image>(style_.buttonSprite, style_.window)->SetRaycastTarget(true);
+  PanelImage(*parts.window, style_.window)->SetRaycastTarget(true);
   parts.window->AddComponent<engine::Panel>();
   parts.animator = parts.root->AddComponent<engine::UiAnimator>();
   parts.animator->AddClip(DialogOpenClip());

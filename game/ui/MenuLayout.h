@@ -15,11 +15,17 @@
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiAnimator.h"
 
 namespace pivot {
+
+// Where the painted button and panel pictures are cut to be drawn in nine pieces (their pixels):
+// just inside their rounded corners, so the corners keep their shape at any size.
+inline constexpr engine::SliceBorder kButtonSliceBorder{48, 48, 48, 48};
+inline constexpr engine::SliceBorder kPanelSliceBorder{64, 64, 64, 64};
 
 struct MenuStyle {
   engine::Color textColor = engine::Color::White();
@@ -30,6 +36,7 @@ struct MenuStyle {
   engine::Color window = engine::Color::FromBytes(34, 38, 58);
   engine::Color screen = engine::Color::FromBytes(20, 22, 36);
   std::shared_ptr<const engine::Sprite> buttonSprite;  // none: flat colour buttons
+  std::shared_ptr<const engine::Sprite> panelSprite;   // dialog windows; none: the button picture
   float smallText = 52;
   float text = 64;
   float titleText = 96;
@@ -67,6 +74,10 @@ class MenuLayout {
   // A button centred at `position` from the parent's centre, with its caption as a child label.
   engine::Ref<engine::Button> AddButton(const std::string& name, engine::Node& parent, engine::Vec2 position,
                                         engine::Vec2 size, const std::string& caption, engine::Color colour);
+  // The picture of a button (or a switch) on `node`, tinted `colour`, cut in nine pieces.
+  engine::Ref<engine::Image> ButtonImage(engine::Node& node, engine::Color colour) const;
+  // The picture of a dialog window on `node`, tinted `colour`.
+  engine::Ref<engine::Image> PanelImage(engine::Node& node, engine::Color colour) const;
   // A row of the width of a dialog window: the caption on the left, an on/off switch on the right.
   engine::Ref<engine::Toggle> AddSwitchRow(const std::string& name, engine::Node& parent, float y,
                                            const std::string& caption);

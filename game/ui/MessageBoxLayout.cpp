@@ -24,7 +24,7 @@ engine::Ref<engine::Node> BuildMessageBox(engine::World& world, const MenuStyle&
   backdrop->AddComponent<engine::Image>(style.backdrop)->SetRaycastTarget(true);
   engine::Ref<engine::Node> window =
       layout.Element(MenuLayout::kWindowName, *backdrop, MenuLayout::kCentre, MenuLayout::kCentre, {0, 0}, {900, 760});
-  window->AddComponent<engine::Image>(style.buttonSprite, style.window)->SetRaycastTarget(true);
+  layout.PanelImage(*window, style.window)->SetRaycastTarget(true);
   box->m_TitleText = layout.Text("lbTitle", *window, MenuLayout::kCentre, {0, 250}, {820, 130}, "", style.text, true);
   box->m_MessageText =
       layout.Paragraph("lbMessage", *window, MenuLayout::kCentre, {0, 40}, {820, 300}, "", style.smallText);

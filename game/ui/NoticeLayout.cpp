@@ -25,7 +25,7 @@ engine::Ref<engine::Node> BuildNotice(engine::World& world, const MenuStyle& sty
   MenuLayout layout(world, style);
   engine::Ref<engine::Node> window =
       layout.Element(MenuLayout::kWindowName, *root, MenuLayout::kBottom, MenuLayout::kBottom, {0, 40}, kWindowSize);
-  window->AddComponent<engine::Image>(style.buttonSprite, style.window);
+  layout.PanelImage(*window, style.window);
   notice->m_MessageText = layout.Paragraph("lbMessage", *window, MenuLayout::kCentre, {0, 0},
                                       {kWindowSize.x - 2 * kMargin, kWindowSize.y - 2 * kMargin}, "", style.smallText * 0.8f);
   root->SetActive(true);

@@ -17,14 +17,15 @@ namespace gametest {
 
 class GameTestEngine {
  public:
-  explicit GameTestEngine(const std::string& name, std::filesystem::path resources = {})
+  explicit GameTestEngine(const std::string& name, std::filesystem::path resources = {},
+                          engine::HeadlessOptions screen = {})
       : scratch_(std::make_shared<const pivot::testing::ScratchFolder>("pivot_game_" + name)), folder_(scratch_->path()) {
     std::filesystem::create_directories(folder_ / "streaming");
     engine::EngineOptions options;
     options.paths = {folder_ / "data", folder_ / "config", resources.empty() ? folder_ / "resources" : resources,
                      folder_ / "streaming"};
     options.randomSeed = 1;
-    auto platform = std::make_unique<engine::HeadlessPlatform>();
+    auto platform = std::make_unique<engine::HeadlessPlatform>(screen);
     platform_ = platform.get();
     engine_ = std::make_unique<engine::Engine>(std::move(platform), options);
   }

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ShaderProperties.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/NineSlice.h"
 
 namespace engine {
 namespace {
@@ -147,6 +148,10 @@ void SpriteBatcher::AddScreenQuad(const UiQuad& quad) {
   QuadStyle style;
   style.color = quad.color;
   const Sprite* sprite = quad.sprite.get();
+  if (sprite && sprite->texture() && !quad.spriteBorder.empty()) {
+    AddSlicedScreenQuad(quad, *sprite);
+    return;
+  }
   if (sprite && sprite->texture()) {
     style.rect = sprite->uv();
     UseBatch(SpriteShader::Default, DrawSpace::Screen, BatchTexture{sprite->texture().get(), false});
@@ -154,6 +159,27 @@ void SpriteBatcher::AddScreenQuad(const UiQuad& quad) {
     UseBatch(SpriteShader::Default, DrawSpace::Screen, BatchTexture{});
   }
   AddQuad(positions, CornerUvs(style.rect), style);
+}
+
+void SpriteBatcher::AddSlicedScreenQuad(const UiQuad& quad, const Sprite& sprite) {
+  const ScreenRect& r = quad.rect;
+  const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  const SpriteUv uv = sprite.uv();
+  QuadStyle style;
+  style.color = quad.color;
+  UseBatch(SpriteShader::Default, DrawSpace::Screen, BatchTexture{sprite.texture().get(), false});
+  const Vec2 size{sprite.rect().width, sprite.rect().height};
+  for (const NineSlicePiece& piece : NineSlice::Pieces(r, quad.screenBorder, size, quad.spriteBorder, uv.uLeft,
+                                                       uv.uRight, uv.vTop, uv.vBottom)) {
+    if (piece.rect.width <= 0 || piece.rect.height <= 0) continue;
+    std::array<Vec2, 4> positions = RectCorners(piece.rect);
+    // Every piece turns about the whole quad's centre, so the pieces stay joined.
+    RotateAbout(positions, centre, quad.rotationDegrees);
+    const SpriteUv pieceUv{piece.uLeft, piece.uRight, piece.vTop, piece.vBottom};
+    // The shader clamps to the sprite's own rectangle: each piece stays in its own part of it.
+    style.rect = pieceUv;
+    AddQuad(positions, CornerUvs(pieceUv), style);
+  }
 }
 
 void SpriteBatcher::AddGlyph(const ScreenRect& r, const SpriteUv& uv, Color color, float rotationDegrees, Vec2 pivot) {

@@ -85,6 +85,8 @@ class SpriteBatcher {
     SpriteUv rect;
   };
 
+  // A screen quad with a slice border, as nine pieces of its sprite.
+  void AddSlicedScreenQuad(const UiQuad& quad, const Sprite& sprite);
   void UseBatch(SpriteShader shader, DrawSpace space, BatchTexture texture);
   void AddQuad(const std::array<Vec2, 4>& positions, const std::array<Vec2, 4>& uvs, const QuadStyle& style);
   SpriteVertex MakeVertex(Vec2 position, Vec2 uv, const QuadStyle& style) const;
