@@ -42,10 +42,10 @@ constexpr float kMinText = 32;
 constexpr float kRetryCloseSeconds = 0.25f;
 constexpr Vec2 kTapStripSize{960, 160};
 // The ending's records: two columns of rows, the first one a row longer when the count is odd.
-constexpr Vec2 kRecordsSize{1000, 720};
-constexpr float kRecordsY = 130;
-constexpr Vec2 kRecordRowSize{460, 70};
-constexpr float kRecordColumnX = 250;
+constexpr Vec2 kRecordsSize{1020, 720};
+constexpr float kRecordsY = -20;
+constexpr Vec2 kRecordRowSize{450, 70};
+constexpr float kRecordColumnX = 240;
 
 struct Builder {
   engine::World& world;
@@ -199,20 +199,21 @@ struct Builder {
               content.homeCaption, content.accentButton, &IngameUI::OnHomeClicked);
   }
 
-  // The ending: the title, a closing line, the records in a window and the way home.
+  // The ending: the title, a closing line, the records in a window and the way home, all below
+  // the top row (the progress, the pause button and the song title stay in view).
   void GameComplete(engine::Node& canvas) {
     ui->gameCompletedUI =
-        EndPanel(names::kGameCompletePanel, canvas, "lbGameCompleted", content.gameCompleteTitle, 720);
+        EndPanel(names::kGameCompletePanel, canvas, "lbGameCompleted", content.gameCompleteTitle, 540);
     engine::Node& panel = ui->gameCompletedUI->node();
     engine::Ref<GameCompleteDialog> ending = panel.AddComponent<GameCompleteDialog>();
     ending->ingameController = ui;
     ui->gameComplete = ending;
-    Paragraph(names::kClosingLine, panel, kCentre, kCentre, {0, 570}, {1000, 130}, content.closingLine, kSmallText);
+    Paragraph(names::kClosingLine, panel, kCentre, kCentre, {0, 400}, {1000, 130}, content.closingLine, kSmallText);
     RecordRows(*ending, panel);
     ending->lbLevelsWon =
-        TextElement(names::kLevelsWon, panel, kCentre, kCentre, {0, -300}, {1000, 80}, "", kText, true);
-    ending->lbAccuracy = TextElement(names::kAccuracy, panel, kCentre, kCentre, {0, -390}, {1000, 80}, "", kSmallText);
-    AddButton(names::kGameCompleteHomeButton, panel, kCentre, kCentre, {0, -600}, kPanelButtonSize,
+        TextElement(names::kLevelsWon, panel, kCentre, kCentre, {0, -450}, {1000, 80}, "", kText, true);
+    ending->lbAccuracy = TextElement(names::kAccuracy, panel, kCentre, kCentre, {0, -530}, {1000, 80}, "", kSmallText);
+    AddButton(names::kGameCompleteHomeButton, panel, kCentre, kCentre, {0, -720}, kPanelButtonSize,
               content.homeCaption, content.accentButton, nullptr)
         ->onClick.Join(ending.get(), &GameCompleteDialog::OnReturnHomeClicked);
   }

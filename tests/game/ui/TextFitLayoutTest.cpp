@@ -301,6 +301,7 @@ TEST(TextFitLayout, TheEndingsTitleRecordsAndHomeButtonFitOnEveryScreen) {
     for (int level = 0; level < UserData::MAX_LEVEL; ++level) user.EndAttempt(level, 100, true, 100000.0);
     user.SetCurrentLevel(IngameUI::kHighestLevel);
     engine::Ref<IngameUI> ui = BuildIngameCanvas(e.world());
+    ui->SetSongTitle("Pivot Point");
     e.Step(1, kDt);
     ui->ProcessLevelCompleteEvent();
     e.Step(20, kDt);
@@ -327,6 +328,12 @@ TEST(TextFitLayout, TheEndingsTitleRecordsAndHomeButtonFitOnEveryScreen) {
       EXPECT_LE(text.box.y + text.box.height, records->rect.y + records->rect.height) << at;
     }
     EXPECT_EQ(recordTexts, 2 * UserData::MAX_LEVEL) << at;
+    // Below the top row, which stays in view: the ending's title under the song title.
+    const engine::UiText* songTitle = drawn.FindText(ingame_canvas::kSongTitle);
+    ASSERT_TRUE(songTitle) << at;
+    EXPECT_LE(drawn.FindText("lbGameCompleted")->box.y + drawn.FindText("lbGameCompleted")->box.height,
+              songTitle->box.y + 0.01f)
+        << at;
     EXPECT_GE(home->rect.y, 0.f) << at;
     EXPECT_LT(home->rect.y + home->rect.height, records->rect.y) << at << ": the button sits below the records";
   }
