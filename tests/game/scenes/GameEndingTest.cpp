@@ -1,6 +1,6 @@
 // The ending in the whole application: the last level played and won (by the auto player, in the
 // test data with a level 16 added) ends on "Game complete" with the stored records, and its Home,
-// pressed from the keyboard, leaves the level for the home screen.
+// pressed with Esc (which in a level opens the pause dialog), leaves the level for the home screen.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "game/ui/GameCompleteDialog.h"
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
+#include "game/ui/PauseDialog.h"
 #include "tests/game/GameTestEngine.h"
 
 using namespace pivot;
@@ -69,7 +70,7 @@ struct EndingApp {
 
 }  // namespace
 
-TEST(GameEnding, TheLastLevelWonEndsOnTheRecordsAndEnterGoesHome) {
+TEST(GameEnding, TheLastLevelWonEndsOnTheRecordsAndEscGoesHome) {
   EndingApp app("ending_application");
   ASSERT_TRUE(app.PlayGame());
   ASSERT_TRUE(app.PlayGame()->Data().levelData);
@@ -91,7 +92,12 @@ TEST(GameEnding, TheLastLevelWonEndsOnTheRecordsAndEnterGoesHome) {
   EXPECT_EQ(ui->gameComplete->rows[16].best->text(), "\u2713 100%");
 
   app.e.Step(30, kDt);  // past the keys' guard
-  app.e.platform().PressKeyAt(app.e.platform().frame() + 1, GameCompleteDialog::kEnter);
+  ASSERT_TRUE(ui->gameCompletedUI->node().activeSelf()) << "the ending stays until the player leaves it";
+  ASSERT_TRUE(app.PlayGame());
+  app.e.platform().PressKeyAt(app.e.platform().frame() + 1, GameCompleteDialog::kEscape);
+  app.e.Step(1, kDt);
+  engine::Ref<PauseDialog> pause = app.e.world().FindObjectOfType<PauseDialog>(true);
+  EXPECT_FALSE(pause && pause->isOpen()) << "no pause over the ending";
   app.StepUntil([&] { return app.InState(SceneManager::State::Home) && !app.PlayGame(); }, 120);
   EXPECT_TRUE(app.InState(SceneManager::State::Home));
   EXPECT_TRUE(GUIManager::Instance()->GetHomeScene().isShown());
