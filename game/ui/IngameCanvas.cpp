@@ -7,11 +7,13 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiClipPresets.h"
 #include "engine/ui/UiRect.h"
+#include "game/base/UserData.h"
 #include "game/ui/AttemptSummary.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/LevelCompleteDialog.h"
 #include "game/ui/MenuLayout.h"
 #include "game/ui/FocusLoss.h"
+#include "game/ui/GameCompleteDialog.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/ReplayDialog.h"
 #include "game/ui/TapStrip.h"
@@ -39,6 +41,11 @@ constexpr float kCountdownText = 260;
 constexpr float kMinText = 32;
 constexpr float kRetryCloseSeconds = 0.25f;
 constexpr Vec2 kTapStripSize{960, 160};
+// The ending's records: two columns of rows, the first one a row longer when the count is odd.
+constexpr Vec2 kRecordsSize{1020, 720};
+constexpr float kRecordsY = -20;
+constexpr Vec2 kRecordRowSize{450, 70};
+constexpr float kRecordColumnX = 240;
 
 struct Builder {
   engine::World& world;
@@ -94,12 +101,12 @@ struct Builder {
 
   // A full-screen panel at opacity 0, hidden, whose backdrop keeps taps from reaching the game.
   engine::Ref<engine::Panel> EndPanel(const char* name, engine::Node& canvas, const char* titleName,
-                                      const std::string& title) {
+                                      const std::string& title, float titleY = 360) {
     engine::Ref<engine::Node> node = world.CreateNode(name, &canvas);
     node->AddComponent<engine::UiRect>()->Stretch();
     node->AddComponent<engine::Image>(content.backdrop)->SetRaycastTarget(true);
     engine::Ref<engine::Panel> panel = node->AddComponent<engine::Panel>(0.f);
-    TextElement(titleName, *node, kCentre, kCentre, {0, 360}, {1000, 160}, title, kTitleText, true);
+    TextElement(titleName, *node, kCentre, kCentre, {0, titleY}, {1000, 160}, title, kTitleText, true);
     node->SetActive(false);
     return panel;
   }
@@ -165,6 +172,8 @@ struct Builder {
         ->onClick.Join(complete.get(), &LevelCompleteDialog::OnReturnHomeClicked);
     ui->completedSummary = Summary(completed);
 
+    GameComplete(canvas);
+
     ui->retryLevelUI = EndPanel(names::kRetryPanel, canvas, "lbRetryLevel", content.retryTitle);
     engine::Node& retry = ui->retryLevelUI->node();
     // The retry panel is the retry dialog: its buttons close it first and act once it has faded out.
@@ -188,6 +197,47 @@ struct Builder {
         Paragraph(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
     AddButton(names::kCannotPlayHomeButton, cannot, kCentre, kCentre, {0, -180}, kPanelButtonSize,
               content.homeCaption, content.accentButton, &IngameUI::OnHomeClicked);
+  }
+
+  // The ending: the title, a closing line, the records in a window and the way home, all below
+  // the top row (the progress, the pause button and the song title stay in view).
+  void GameComplete(engine::Node& canvas) {
+    ui->gameCompletedUI =
+        EndPanel(names::kGameCompletePanel, canvas, "lbGameCompleted", content.gameCompleteTitle, 540);
+    engine::Node& panel = ui->gameCompletedUI->node();
+    engine::Ref<GameCompleteDialog> ending = panel.AddComponent<GameCompleteDialog>();
+    ending->ingameController = ui;
+    ui->gameComplete = ending;
+    Paragraph(names::kClosingLine, panel, kCentre, kCentre, {0, 400}, {1000, 130}, content.closingLine, kSmallText);
+    RecordRows(*ending, panel);
+    ending->lbLevelsWon =
+        TextElement(names::kLevelsWon, panel, kCentre, kCentre, {0, -450}, {1000, 80}, "", kText, true);
+    ending->lbAccuracy = TextElement(names::kAccuracy, panel, kCentre, kCentre, {0, -530}, {1000, 80}, "", kSmallText);
+    AddButton(names::kGameCompleteHomeButton, panel, kCentre, kCentre, {0, -720}, kPanelButtonSize,
+              content.homeCaption, content.accentButton, nullptr)
+        ->onClick.Join(ending.get(), &GameCompleteDialog::OnReturnHomeClicked);
+  }
+
+  // A row per level in the records window, down the left column and then the right one.
+  void RecordRows(GameCompleteDialog& ending, engine::Node& panel) {
+    engine::Ref<engine::Node> records = Element(names::kRecords, panel, kCentre, kCentre, {0, kRecordsY}, kRecordsSize);
+    records->AddComponent<engine::Image>(content.buttonSprite, content.window);
+    const int perColumn = (UserData::MAX_LEVEL + 1) / 2;
+    const float top = static_cast<float>(perColumn) * kRecordRowSize.y / 2 - kRecordRowSize.y / 2;
+    for (int level = 0; level < UserData::MAX_LEVEL; ++level) {
+      const int column = level / perColumn;
+      const int row = level % perColumn;
+      const Vec2 position{column == 0 ? -kRecordColumnX : kRecordColumnX, top - static_cast<float>(row) * kRecordRowSize.y};
+      const std::string rowName = names::kRecordRowPrefix + std::to_string(level);
+      engine::Ref<engine::Node> rowNode = Element(rowName.c_str(), *records, kCentre, kCentre, position, kRecordRowSize);
+      GameCompleteDialog::RecordRow parts;
+      parts.level = TextElement(names::kRecordLevel, *rowNode, kCentre, kCentre, {0, 0}, kRecordRowSize,
+                                GameCompleteDialog::LevelText(level), kSmallText);
+      parts.level->SetAlign(engine::TextAlign::Left);
+      parts.best = TextElement(names::kRecordBest, *rowNode, kCentre, kCentre, {0, 0}, kRecordRowSize, "", kSmallText);
+      parts.best->SetAlign(engine::TextAlign::Right);
+      ending.rows.push_back(parts);
+    }
   }
 
   // The pause dialog, opened by the pause button and by Esc, above the end panels.

@@ -16,6 +16,15 @@
 //   │ └ (the attempt)     AttemptSummary on the panel: lbFailureReason (under the title, failed
 //   │                     attempts only), lbTilesReached, lbTapTiming, TapStrip (the landed taps'
 //   │                     errors), btnCalibrate (20 landed taps or more) and lbCalibration in its place
+//   ├ GameCompletedUI     Panel at opacity 0, inactive, the same backdrop; GameCompleteDialog:
+//   │ │                   the ending, shown instead of LevelCompletedUI when the last level is won
+//   │ ├ lbGameCompleted   "Game complete"
+//   │ ├ lbClosingLine     a closing sentence
+//   │ ├ Records           a window of two columns, a row "Record<level>" for each level with
+//   │ │                   lbRecordLevel ("Level 3", left) and lbRecordBest ("✓ 100%", right)
+//   │ ├ lbLevelsWon       "16 of 17 levels won"
+//   │ ├ lbAccuracy        "Average accuracy: 23 ms"
+//   │ └ btnGameCompleteHome -> GameCompleteDialog::OnReturnHomeClicked (also Enter, Space, Esc)
 //   ├ RetryLevelUI        Panel at opacity 0, inactive, the same backdrop; ReplayDialog with a
 //   │ │                   closing fade "RetryClose" of 0.25 s
 //   │ ├ lbRetryLevel      "Play again?"
@@ -49,6 +58,15 @@ inline constexpr const char* kHint = "lbHint";
 inline constexpr const char* kCompletedPanel = "LevelCompletedUI";
 inline constexpr const char* kNextLevelButton = "btnNextLevel";
 inline constexpr const char* kCompletedHomeButton = "btnCompletedHome";
+inline constexpr const char* kGameCompletePanel = "GameCompletedUI";
+inline constexpr const char* kClosingLine = "lbClosingLine";
+inline constexpr const char* kRecords = "Records";
+inline constexpr const char* kRecordRowPrefix = "Record";  // + the level number
+inline constexpr const char* kRecordLevel = "lbRecordLevel";
+inline constexpr const char* kRecordBest = "lbRecordBest";
+inline constexpr const char* kLevelsWon = "lbLevelsWon";
+inline constexpr const char* kAccuracy = "lbAccuracy";
+inline constexpr const char* kGameCompleteHomeButton = "btnGameCompleteHome";
 inline constexpr const char* kRetryPanel = "RetryLevelUI";
 inline constexpr const char* kRetryButton = "btnRetry";
 inline constexpr const char* kRetryHomeButton = "btnRetryHome";
@@ -73,6 +91,8 @@ struct IngameCanvasContent {
   std::string tutorialText = "Tap each time the moving dot\nreaches the next tile";
   std::string completedTitle = "Level complete";
   std::string retryTitle = "Play again?";
+  std::string gameCompleteTitle = "Game complete";
+  std::string closingLine = "The last level is behind you. Thanks for playing!";
   std::string nextLevelCaption = "Next level";
   std::string retryCaption = "Retry";
   std::string homeCaption = "Home";
@@ -84,6 +104,7 @@ struct IngameCanvasContent {
   engine::Color button = engine::Color::FromBytes(66, 72, 104);
   engine::Color accentButton = engine::Color::FromBytes(236, 120, 70);  // the main choice of a panel
   engine::Color backdrop{0.04f, 0.05f, 0.08f, 0.72f};
+  engine::Color window = engine::Color::FromBytes(34, 38, 58);  // a window on a panel (the records)
   engine::Color stripBackground{1, 1, 1, 0.08f};  // the tap strip's band
   engine::Color stripLine{1, 1, 1, 0.5f};         // its centre line: on the beat
   std::shared_ptr<const engine::Sprite> buttonSprite;  // none: flat colour buttons

@@ -9,6 +9,7 @@
 #include "game/base/UserData.h"
 #include "game/play/Game.h"
 #include "game/ui/AttemptSummary.h"
+#include "game/ui/GameCompleteDialog.h"
 #include "game/ui/GUIManager.h"
 
 namespace pivot {
@@ -79,7 +80,16 @@ void IngameUI::HideHint() {
 
 void IngameUI::ProcessLevelFailedEvent() { FadeInUI(retryLevelUI); }
 
-void IngameUI::ProcessLevelCompleteEvent() { FadeInUI(HasNextLevel() ? levelCompletedUI : retryLevelUI); }
+void IngameUI::ProcessLevelCompleteEvent() {
+  if (HasNextLevel()) {
+    FadeInUI(levelCompletedUI);
+  } else if (ShowsEnding()) {
+    if (gameComplete) gameComplete->ShowRecords(GameRecords::Of(UserData::GetInstance()));
+    FadeInUI(gameCompletedUI);
+  } else {
+    FadeInUI(retryLevelUI);
+  }
+}
 
 void IngameUI::ProcessLevelFailedEvent(const AttemptResult& result) {
   if (retrySummary) retrySummary->Show(result);
@@ -87,8 +97,9 @@ void IngameUI::ProcessLevelFailedEvent(const AttemptResult& result) {
 }
 
 void IngameUI::ProcessLevelCompleteEvent(const AttemptResult& result) {
+  // The ending tells the records of every level rather than this attempt.
   engine::Ref<AttemptSummary> summary = HasNextLevel() ? completedSummary : retrySummary;
-  if (summary) summary->Show(result);
+  if (summary && (HasNextLevel() || !ShowsEnding())) summary->Show(result);
   ProcessLevelCompleteEvent();
 }
 
@@ -112,6 +123,8 @@ engine::Routine IngameUI::FadeRoutine(engine::Ref<engine::Panel> panel) {
     if (alpha >= 1) co_return;
   }
 }
+
+bool IngameUI::ShowsEnding() const { return static_cast<bool>(gameCompletedUI); }
 
 bool IngameUI::HasNextLevel() const { return UserData::GetInstance().CurrentLevel() < kHighestLevel; }
 

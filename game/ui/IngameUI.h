@@ -1,9 +1,10 @@
 #pragma once
 // IngameUI: the interface layer of the play scene. It shows the song title, the countdown over
 // the first four beats (4, 3, 2, 1), a tutorial text during the countdown and the progress in
-// percent, and at the end of a level it fades in one of two panels: the level-complete panel
-// when there is a next level, otherwise the retry panel; given the attempt's result, the panel
-// shown tells it first (see AttemptSummary).
+// percent, and at the end of a level it fades in one of its panels: the retry panel after a
+// failure, the level-complete panel after a win with a next level to play, and the ending (the
+// player's records and the way home, see GameCompleteDialog) after a win of the last level; given
+// the attempt's result, the level-complete and retry panels tell it first (see AttemptSummary).
 //
 // Its buttons do not act on the game themselves: each raises one of four actions (retry, quit,
 // pause, next level) that the play scene joins. An action with nothing joined does nothing.
@@ -25,6 +26,7 @@ namespace pivot {
 
 class AttemptSummary;
 class Conductor;
+class GameCompleteDialog;
 
 class IngameUI : public engine::Component {
  public:
@@ -47,6 +49,10 @@ class IngameUI : public engine::Component {
   // What each end panel tells about the attempt (optional: without one, the panel shows none).
   engine::Ref<AttemptSummary> completedSummary;
   engine::Ref<AttemptSummary> retrySummary;
+  // The ending and its records (optional: without them, winning the last level shows the retry
+  // panel).
+  engine::Ref<engine::Panel> gameCompletedUI;
+  engine::Ref<GameCompleteDialog> gameComplete;
 
   // --- actions the play scene joins -------------------------------------------------------
   engine::Event<> onRetry, onQuit, onPause, onNextLevel;
@@ -77,14 +83,17 @@ class IngameUI : public engine::Component {
   // The level cannot be played: the reason, in the application's message box whose OK goes
   // home (when the application shell runs), else on a panel whose only way on is home.
   void ShowCannotPlay(const std::string& why);
-  // The level-complete panel when there is a next level, else the retry panel.
+  // The level-complete panel when there is a next level, else the ending filled with the stored
+  // records (the retry panel when the layout has no ending).
   void ProcessLevelCompleteEvent();
-  // The same, the panel shown first filled with how the attempt went.
+  // The same, the level-complete or retry panel first filled with how the attempt went.
   void ProcessLevelCompleteEvent(const AttemptResult& result);
   // Shows the panel at opacity 0 and fades it in, the first step at once.
   void FadeInUI(engine::Ref<engine::Panel> panel);
   // Whether the stored current level is below the highest one.
   bool HasNextLevel() const;
+  // Whether the layout has the ending, which a win of the last level shows.
+  bool ShowsEnding() const;
   bool CanRetry() const { return true; }
 
   // --- actions ----------------------------------------------------------------------------

@@ -1,13 +1,14 @@
 # The play scene in a real window: the desktop backend (SDL2 and Mesa's OpenGL) under the virtual
 # display scripts/test.sh starts, the real music plug-in loaded by name, and a generated click
 # track as the song. Needs LAME for the click track, like the plug-in's own test. Also a level
-# that cannot be played, whose reason must stay inside the window, and the first frame the
-# application shows.
+# that cannot be played, whose reason must stay inside the window, the first frame the
+# application shows, and the ending on the last level with the packaged art.
 if(TARGET fmodex_click_track)
   add_executable(test_scenes_window
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlayTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CannotPlayWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirstFrameWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameCompleteWindowTest.cpp
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
     ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl/KeepDriversLoaded.cpp
     ${PIVOT_TEST_SUPPORT_SOURCES})
@@ -15,8 +16,9 @@ if(TARGET fmodex_click_track)
     ${CMAKE_DL_LIBS})
   target_include_directories(test_scenes_window PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(test_scenes_window PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PIVOT_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-  add_dependencies(test_scenes_window FMODEx)
+    PIVOT_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots"
+    PIVOT_PACKAGED_DIR="${CMAKE_BINARY_DIR}/game")
+  add_dependencies(test_scenes_window FMODEx content content_sprites)
   # The game loads libFMODEx.so by bare name; an old-style RPATH to the plug-in's folder is searched
   # even when the sanitizer runtime makes the dlopen call on the game's behalf.
   set_target_properties(test_scenes_window PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:FMODEx>")

@@ -140,7 +140,7 @@ TEST(IngameUI, AFadeAtSixtyFramesASecondStepsATwelfthPerFrameAndEndsAfterReachin
   EXPECT_EQ(panel.alpha(), alphas.back()) << "nothing after the end";
 }
 
-TEST(IngameUI, WinningLevelFifteenOffersTheNextLevelAndWinningLevelSixteenARetry) {
+TEST(IngameUI, WinningLevelFifteenOffersTheNextLevelAndWinningLevelSixteenShowsTheEnding) {
   struct Case {
     int level;
     bool hasNext;
@@ -148,7 +148,7 @@ TEST(IngameUI, WinningLevelFifteenOffersTheNextLevelAndWinningLevelSixteenARetry
     const char* hidden;
   };
   const Case cases[] = {{15, true, names::kCompletedPanel, names::kRetryPanel},
-                        {16, false, names::kRetryPanel, names::kCompletedPanel}};
+                        {16, false, names::kGameCompletePanel, names::kRetryPanel}};
   for (const Case& c : cases) {
     InterfaceRig rig("ui_level_end");
     UserData::LoadUserData().SetCurrentLevel(c.level);
@@ -157,6 +157,9 @@ TEST(IngameUI, WinningLevelFifteenOffersTheNextLevelAndWinningLevelSixteenARetry
     rig.e.Step(20, kDt);
     EXPECT_TRUE(rig.Find(c.shown).activeSelf()) << "level " << c.level;
     EXPECT_FALSE(rig.Find(c.hidden).activeSelf()) << "level " << c.level;
+    if (!c.hasNext) {
+      EXPECT_FALSE(rig.Find(names::kCompletedPanel).activeSelf()) << "level " << c.level;
+    }
     EXPECT_TRUE(rig.drawn().FindQuad(c.shown)) << "level " << c.level;
   }
 }

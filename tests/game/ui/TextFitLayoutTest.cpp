@@ -285,3 +285,56 @@ TEST(TextFitLayout, TheLevelListShowsEachLevelsRecordInsideItsRow) {
   root->SetActive(true);
   EXPECT_EQ(home->levelList->options()[5], "\u2713 Lagoon \u00B7 Level 5 \u00B7 100% \u00B7 30 ms");
 }
+
+// The ending with its longest texts (every level won, the longest accuracy) on a small phone, the
+// reference screen and a tall one: each text inside its box and the screen, each record inside
+// the records window, and nothing below the Home button's bottom edge but the screen's margin.
+TEST(TextFitLayout, TheEndingsTitleRecordsAndHomeButtonFitOnEveryScreen) {
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{360, 640}, Size{1080, 1920}, Size{1080, 2400}}) {
+    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+    GameTestEngine e("fit_ending_" + at);
+    e.platform().renderer().SetScreenSize(size.width, size.height);
+    UserData& user = UserData::LoadUserData();
+    for (int level = 0; level < UserData::MAX_LEVEL; ++level) user.EndAttempt(level, 100, true, 100000.0);
+    user.SetCurrentLevel(IngameUI::kHighestLevel);
+    engine::Ref<IngameUI> ui = BuildIngameCanvas(e.world());
+    ui->SetSongTitle("Pivot Point");
+    e.Step(1, kDt);
+    ui->ProcessLevelCompleteEvent();
+    e.Step(20, kDt);
+    const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+    const engine::UiQuad* records = drawn.FindQuad(ingame_canvas::kRecords);
+    const engine::UiQuad* home = drawn.FindQuad(ingame_canvas::kGameCompleteHomeButton);
+    ASSERT_TRUE(records && home) << at;
+    for (const char* name : {"lbGameCompleted", ingame_canvas::kClosingLine, ingame_canvas::kLevelsWon,
+                             ingame_canvas::kAccuracy, "btnGameCompleteHomeText"})
+      ASSERT_TRUE(drawn.FindText(name)) << at << ": " << name;
+    EXPECT_EQ(drawn.FindText(ingame_canvas::kLevelsWon)->text, "17 of 17 levels won") << at;
+    engine::FixedAdvanceTextMeasurer measurer;
+    int recordTexts = 0;
+    for (const engine::UiText& text : drawn.texts) {
+      ExpectDrawnInside(text, ScreenOf(e), at + " screen");
+      ExpectDrawnInside(text, text.box, at + " box");
+      EXPECT_LE(measurer.BlockHeight(static_cast<int>(DrawnLines(text).size()), text.fontSize, text.bold),
+                text.box.height + 0.01f)
+          << at << ": " << text.nodeName << " stays inside its box's height";
+      if (text.nodeName != ingame_canvas::kRecordLevel && text.nodeName != ingame_canvas::kRecordBest) continue;
+      ++recordTexts;
+      ExpectDrawnInside(text, records->rect, at + " records window");
+      EXPECT_GE(text.box.y, records->rect.y) << at;
+      EXPECT_LE(text.box.y + text.box.height, records->rect.y + records->rect.height) << at;
+    }
+    EXPECT_EQ(recordTexts, 2 * UserData::MAX_LEVEL) << at;
+    // Below the top row, which stays in view: the ending's title under the song title.
+    const engine::UiText* songTitle = drawn.FindText(ingame_canvas::kSongTitle);
+    ASSERT_TRUE(songTitle) << at;
+    EXPECT_LE(drawn.FindText("lbGameCompleted")->box.y + drawn.FindText("lbGameCompleted")->box.height,
+              songTitle->box.y + 0.01f)
+        << at;
+    EXPECT_GE(home->rect.y, 0.f) << at;
+    EXPECT_LT(home->rect.y + home->rect.height, records->rect.y) << at << ": the button sits below the records";
+  }
+}
