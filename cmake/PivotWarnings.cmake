@@ -39,9 +39,10 @@ endfunction()
 set(PIVOT_TEST_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/tests/sanitizer/LeakSuppressions.cpp CACHE INTERNAL "")
 
 # One GoogleTest executable for every test .cpp file below DIR (but the subfolders named after
-# EXCLUDE), linked against the libraries that follow DIR.
+# EXCLUDE), linked against the libraries that follow DIR. SERIAL: its tests run while no other
+# test runs (for tests that need the display's keyboard focus to themselves).
 function(pivot_test_suite name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 suite "" "" "EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 2 suite "SERIAL" "" "EXCLUDE")
   pivot_sources_below(sources ${dir} EXCLUDE ${suite_EXCLUDE})
   if(NOT sources)
     return()
@@ -53,6 +54,10 @@ function(pivot_test_suite name dir)
   target_compile_definitions(${name} PRIVATE PIVOT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   pivot_warnings(${name})
   include(GoogleTest)
+  set(serial "")
+  if(suite_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PIVOT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "PIVOT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" ${serial})
 endfunction()
