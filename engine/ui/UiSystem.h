@@ -38,6 +38,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/FixedAdvanceTextMeasurer.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiLayout.h"
 
@@ -68,6 +69,10 @@ class UiSystem {
     return UiLayout::ScreenRectOf(node, screenSize);
   }
 
+  // Menus by keyboard and gamepad (see FocusNavigator.h); Collect frames the focused control.
+  FocusNavigator& focus() { return focus_; }
+  const FocusNavigator& focus() const { return focus_; }
+
   // Pointers that pressed a control or a list row and have not been released yet.
   size_t heldPointerCount() const { return presses_.size(); }
 
@@ -95,10 +100,14 @@ class UiSystem {
   void OnRelease(const Touch& touch, bool click);
   void ForgetVanishedPointers(const Input& input);
   void CloseOpenLists();
+  // The look of the focus: a frame around the focused control or list row, drawn over its
+  // background and under its text.
+  static void AddFocusFrame(UiDrawList& out, const ScreenRect& box, float alpha, const std::string& nodeName);
 
   UiLayout layout_;
   std::vector<Press> presses_;
   FixedAdvanceTextMeasurer fixedAdvance_;
+  FocusNavigator focus_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -156,6 +157,9 @@ struct Builder {
     engine::Node& completed = ui->levelCompletedUI->node();
     // Its buttons act once per showing.
     engine::Ref<LevelCompleteDialog> complete = completed.AddComponent<LevelCompleteDialog>();
+    // The panels and the pause dialog are menus for arrows and a gamepad; the play screen's own
+    // pause button is not, so that keys stay taps while the level runs.
+    completed.AddComponent<engine::FocusGroup>();
     complete->ingameController = ui;
     AddButton(names::kNextLevelButton, completed, kCentre, kCentre, {0, 40}, kPanelButtonSize,
               content.nextLevelCaption, content.accentButton, nullptr)
@@ -171,6 +175,7 @@ struct Builder {
     engine::Ref<engine::UiAnimator> animator = retry.AddComponent<engine::UiAnimator>();
     animator->AddClip(engine::FadeClip(names::kRetryCloseClip, 1, 0, kRetryCloseSeconds));
     engine::Ref<ReplayDialog> replay = retry.AddComponent<ReplayDialog>();
+    retry.AddComponent<engine::FocusGroup>();
     replay->anim = animator;
     replay->animClose = names::kRetryCloseClip;
     replay->ingameController = ui;
@@ -184,6 +189,7 @@ struct Builder {
 
     ui->cannotPlayUI = EndPanel(names::kCannotPlayPanel, canvas, "lbCannotPlay", "This level cannot be played");
     engine::Node& cannot = ui->cannotPlayUI->node();
+    cannot.AddComponent<engine::FocusGroup>();
     ui->lbCannotPlayReason =
         Paragraph(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
     AddButton(names::kCannotPlayHomeButton, cannot, kCentre, kCentre, {0, -180}, kPanelButtonSize,
@@ -201,6 +207,7 @@ struct Builder {
     MenuLayout layout(world, style);
     MenuLayout::DialogParts parts = layout.Dialog(names::kPauseDialog, canvas, {860, 900});
     engine::Ref<PauseDialog> dialog = parts.root->AddComponent<PauseDialog>();
+    parts.root->AddComponent<engine::FocusGroup>();
     dialog->anim = parts.animator;
     dialog->animOpen = MenuLayout::kDialogOpenClip;
     dialog->animClose = MenuLayout::kDialogCloseClip;
