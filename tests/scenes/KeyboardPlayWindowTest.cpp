@@ -14,6 +14,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/platform/sdl/SdlAudioOutput.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/audio/Conductor.h"
@@ -99,11 +101,20 @@ class KeyboardPlayWindow : public ::testing::Test {
     MusicPlugin::Reset();
   }
 
-  double Dsp() { return window_.engine->audio().dspTime(); }
+  // The DSP clock right now (not the frame's snapshot).
+  double Dsp() {
+    auto* audio = dynamic_cast<engine::SdlAudioOutput*>(&window_.engine->audio());
+    return audio ? audio->DspTimeNow() : window_.engine->audio().dspTime();
+  }
 
   // One frame once the DSP clock has reached its slot (frames keep to the audio device's pace).
   void Frame() {
-    while (Dsp() < nextFrameDsp_) std::this_thread::yield();
+    // The wait ends on the DSP clock; a clock that stands still for a second is a fault.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (Dsp() < nextFrameDsp_) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the DSP clock stands still";
+      std::this_thread::yield();
+    }
     nextFrameDsp_ += kDt;
     window_.engine->Step(kDt);
   }
@@ -157,10 +168,11 @@ TEST_F(KeyboardPlayWindow, TheArrowsEnterAndSpaceWinLevelZeroFromTheHomeScreen) 
   ASSERT_TRUE(game) << "Enter on Play did not start the level";
   EXPECT_EQ(UserData::GetInstance().CurrentLevel(), kLevel);
 
-  // The taps, each pushed in the frame whose moment lies nearest to it on the game's clock.
+  // The taps, each pushed (once the song clock runs, in the play state) in the frame whose moment lies nearest to it on the game's clock.
   size_t next = 0;
   for (int frame = 0; frame < 60 * 20 && !log.Contains(engine::LogLevel::Info, "result="); ++frame) {
-    if (game->m_conductor && next < taps_.size() &&
+    const bool playing = game->StateManager()->CurrentStateId() == StateId(Game::State::Play);
+    if (playing && game->m_conductor && next < taps_.size() &&
         game->m_conductor->PositionAtDsp(Dsp()) >= taps_[next] - kDt / 2) {
       PushKey(keys::kSpace);
       ++next;
