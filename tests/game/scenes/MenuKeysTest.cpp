@@ -34,9 +34,14 @@ class MenuRun {
   }
   ~MenuRun() { MusicPlugin::Reset(); }
 
-  void Start() {
-    StartApplication(engine_.world());
+  void Start(ApplicationOptions options = {}) {
+    StartApplication(engine_.world(), std::move(options));
     engine_.Step(2, kDt);
+  }
+  // Steps until the node at `path` is shown, for at most `frames` frames.
+  bool StepUntilShown(const char* path, int frames) {
+    for (int i = 0; i < frames && !Shown(path); ++i) engine_.Step(1, kDt);
+    return Shown(path);
   }
 
   // One token a frame apart, then a second for the screens' clips: U D L R arrows, P Enter,
@@ -172,6 +177,33 @@ TEST(MenuKeys, NewGameByKeysThenEscapePausesAndContinueByKeysResumes) {
   run.Play("P");
   EXPECT_FALSE(run.Shown("IngameCanvas/PauseDialog"));
   EXPECT_EQ(run.Focused(), "none");
+}
+
+// The panels at the end of a level: won (the auto player taps) or failed (nobody taps).
+TEST(MenuKeys, TheEndPanelsAreMenus) {
+  struct EndCase {
+    bool autoplay;
+    const char* panel;
+    const char* first;
+    const char* second;
+  };
+  const EndCase cases[] = {{true, "IngameCanvas/LevelCompletedUI", "btnNextLevel", "btnCompletedHome"},
+                           {false, "IngameCanvas/RetryLevelUI", "btnRetry", "btnRetryHome"}};
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.panel);
+    MenuRun run;
+    ApplicationOptions options;
+    options.startLevel = 0;
+    options.play.autoplay = c.autoplay;
+    run.Start(options);
+    ASSERT_TRUE(run.StepUntilShown(c.panel, 60 * 20));
+    run.Play("D");
+    EXPECT_EQ(run.Focused(), c.first);
+    run.Play("D");
+    EXPECT_EQ(run.Focused(), c.second);
+    run.Play("U");
+    EXPECT_EQ(run.Focused(), c.first);
+  }
 }
 
 }  // namespace
