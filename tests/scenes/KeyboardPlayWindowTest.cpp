@@ -108,7 +108,9 @@ class KeyboardPlayWindow : public ::testing::Test {
   }
 
   // One frame once the DSP clock has reached its slot (frames keep to the audio device's pace).
-  void Frame() {
+  // `beforeStep` runs once the wait is over, right before the frame reads the window's events.
+  template <class BeforeStep>
+  void Frame(BeforeStep beforeStep) {
     // The wait ends on the DSP clock; a clock that stands still for a second is a fault.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (Dsp() < nextFrameDsp_) {
@@ -116,7 +118,11 @@ class KeyboardPlayWindow : public ::testing::Test {
       std::this_thread::yield();
     }
     nextFrameDsp_ += kDt;
+    beforeStep();
     window_.engine->Step(kDt);
+  }
+  void Frame() {
+    Frame([] {});
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
@@ -171,13 +177,14 @@ TEST_F(KeyboardPlayWindow, TheArrowsEnterAndSpaceWinLevelZeroFromTheHomeScreen) 
   // The taps, each pushed (once the song clock runs, in the play state) in the frame whose moment lies nearest to it on the game's clock.
   size_t next = 0;
   for (int frame = 0; frame < 60 * 20 && !log.Contains(engine::LogLevel::Info, "result="); ++frame) {
-    const bool playing = game->StateManager()->CurrentStateId() == StateId(Game::State::Play);
-    if (playing && game->m_conductor && next < taps_.size() &&
-        game->m_conductor->PositionAtDsp(Dsp()) >= taps_[next] - kDt / 2) {
-      PushKey(keys::kSpace);
-      ++next;
-    }
-    Frame();
+    Frame([&] {
+      const bool playing = game->StateManager()->CurrentStateId() == StateId(Game::State::Play);
+      if (playing && game->m_conductor && next < taps_.size() &&
+          game->m_conductor->PositionAtDsp(Dsp()) >= taps_[next] - kDt / 2) {
+        PushKey(keys::kSpace);
+        ++next;
+      }
+    });
   }
   EXPECT_EQ(next, taps_.size()) << "taps sent";
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "result=won tiles=5/5")) << [&] {
