@@ -49,7 +49,10 @@ bool Input::IsTouchTaken(int fingerId) const {
 
 void Input::BeginFrame() {
   anyDown_ = false;
-  otherDown_ = false;
+  otherDowns_ = 0;
+  otherDownsTaken_ = 0;
+  gamepadDown_.clear();
+  gamepadPress_.clear();
   pointerDowns_ = 0;
   pointerDownsTaken_ = 0;
   takenTouches_.clear();
@@ -67,8 +70,8 @@ void Input::KeyDown(KeyCode key, std::optional<double> pressedAt) {
   if (keysHeld_.insert(key).second) {  // key repeat is not a new press
     keysDown_.insert(key);
     anyDown_ = true;
-    otherDown_ = true;
-    presses_.push_back({pressedAt, 0, false, false});
+    ++otherDowns_;
+    presses_.push_back({pressedAt, 0, false, false, key});
   }
 }
 
@@ -76,10 +79,38 @@ void Input::ControlKeyDown(KeyCode key) {
   if (keysHeld_.insert(key).second) keysDown_.insert(key);
 }
 
-void Input::GamepadButtonDown(std::optional<double> pressedAt) {
+void Input::GamepadButtonDown(std::optional<double> pressedAt) { GamepadButtonDown(GamepadButton::Other, pressedAt); }
+
+void Input::GamepadButtonDown(GamepadButton button, std::optional<double> pressedAt) {
   anyDown_ = true;
-  otherDown_ = true;
-  presses_.push_back({pressedAt, 0, false, false});
+  ++otherDowns_;
+  gamepadDown_.push_back(button);
+  gamepadPress_.push_back(presses_.size());
+  presses_.push_back({pressedAt, 0, false, false, std::nullopt});
+}
+
+bool Input::GetGamepadButtonDown(GamepadButton button) const {
+  return std::find(gamepadDown_.begin(), gamepadDown_.end(), button) != gamepadDown_.end();
+}
+
+void Input::TakeKeyPress(KeyCode key) {
+  for (Press& press : presses_)
+    if (press.key == key && !press.taken) {
+      press.taken = true;
+      ++otherDownsTaken_;
+      return;
+    }
+}
+
+void Input::TakeGamepadPress(GamepadButton button) {
+  for (size_t i = 0; i < gamepadDown_.size(); ++i) {
+    Press& press = presses_[gamepadPress_[i]];
+    if (gamepadDown_[i] == button && !press.taken) {
+      press.taken = true;
+      ++otherDownsTaken_;
+      return;
+    }
+  }
 }
 
 void Input::KeyUp(KeyCode key) { keysHeld_.erase(key); }
@@ -92,8 +123,8 @@ void Input::MouseButtonDown(int button, Vec2 position, std::optional<double> pre
   if (button == 0) {
     TouchBegan(kMouseFingerId, position, pressedAt);  // counts as the pointer press
   } else {
-    otherDown_ = true;
-    presses_.push_back({pressedAt, 0, false, false});
+    ++otherDowns_;
+    presses_.push_back({pressedAt, 0, false, false, std::nullopt});
   }
 }
 
@@ -122,7 +153,7 @@ void Input::TouchBegan(int fingerId, Vec2 position, std::optional<double> presse
   }
   anyDown_ = true;
   ++pointerDowns_;
-  presses_.push_back({pressedAt, fingerId, true, false});
+  presses_.push_back({pressedAt, fingerId, true, false, std::nullopt});
 }
 
 void Input::TouchMoved(int fingerId, Vec2 position) {

@@ -29,7 +29,12 @@ struct Press {
   int fingerId = 0;               // the pointer's id for touches and the mouse's left button
   bool pointer = false;           // a touch or the mouse's left button (the interface may take it)
   bool taken = false;             // the interface took it: not a game tap
+  std::optional<std::int32_t> key;  // the key's code, for a key press
 };
+
+// The buttons of a gamepad, named by their place on the pad (A is the bottom face button).
+enum class GamepadButton { A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+                           DpadUp, DpadDown, DpadLeft, DpadRight, Other };
 
 struct Touch {
   int fingerId = 0;
@@ -47,10 +52,11 @@ class Input {
 
   // Whether any key, mouse button, touch or gamepad button went down this frame. A press that the
   // user interface took (a button click) does not count: it is not also a game tap.
-  bool anyKeyDown() const { return anyDown_ && (otherDown_ || pointerDowns_ > pointerDownsTaken_); }
+  bool anyKeyDown() const { return anyDown_ && (otherDowns_ > otherDownsTaken_ || pointerDowns_ > pointerDownsTaken_); }
   bool GetKeyDown(KeyCode key) const { return keysDown_.count(key) != 0; }
   bool GetKey(KeyCode key) const { return keysHeld_.count(key) != 0; }
   bool GetMouseButtonDown(int button) const;
+  bool GetGamepadButtonDown(GamepadButton button) const;
   bool GetMouseButton(int button) const;
   Vec2 mousePosition() const { return mousePosition_; }
 
@@ -62,6 +68,11 @@ class Input {
   // The user interface took the press of this pointer (a touch id, or kMouseFingerId for the
   // mouse) this frame: it no longer counts for anyKeyDown, and the touch is marked taken.
   void TakePointerPress(int fingerId);
+  // The user interface took this frame's press of `key` (menus by keyboard): it no longer counts
+  // for anyKeyDown nor TapMoments. GetKeyDown still reports it.
+  void TakeKeyPress(KeyCode key);
+  // The same for a gamepad button's press.
+  void TakeGamepadPress(GamepadButton button);
   // Whether the user interface took this touch's press (so game code can skip it).
   bool IsTouchTaken(int fingerId) const;
   // This frame's presses in the order they came, those the interface took included (marked).
@@ -81,7 +92,9 @@ class Input {
   // anyKeyDown nor TapMoments counts it. Ended by KeyUp like any key.
   void ControlKeyDown(KeyCode key);
   void KeyUp(KeyCode key);
+  // A button that the backend cannot name is GamepadButton::Other.
   void GamepadButtonDown(std::optional<double> pressedAt = std::nullopt);
+  void GamepadButtonDown(GamepadButton button, std::optional<double> pressedAt = std::nullopt);
   void MouseButtonDown(int button, Vec2 position, std::optional<double> pressedAt = std::nullopt);
   void MouseButtonUp(int button, Vec2 position);
   void MouseMoved(Vec2 position);
@@ -94,12 +107,15 @@ class Input {
   std::vector<int> endedAfterBegan_;  // quick taps: Began for one frame, Ended the next
 
   bool anyDown_ = false;
-  bool otherDown_ = false;       // keys and gamepad buttons went down
+  int otherDowns_ = 0;           // keys, gamepad buttons and other mouse buttons went down
+  int otherDownsTaken_ = 0;      // of which the user interface took
   int pointerDowns_ = 0;         // mouse presses and touches began this frame
   int pointerDownsTaken_ = 0;    // of which the user interface took
   std::vector<int> takenTouches_;
   std::unordered_set<KeyCode> keysDown_;
   std::unordered_set<KeyCode> keysHeld_;
+  std::vector<GamepadButton> gamepadDown_;
+  std::vector<size_t> gamepadPress_;  // the index in presses_ of each of gamepadDown_
   std::uint32_t mouseDown_ = 0;
   std::uint32_t mouseHeld_ = 0;
   Vec2 mousePosition_;

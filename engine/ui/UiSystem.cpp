@@ -48,6 +48,27 @@ void UiSystem::ProcessInput(World& world, Input& input, Vec2 screenSize) {
       case TouchPhase::Stationary: break;
     }
   }
+  // The pointers may have opened or closed something: the focus looks at the screen as it is now.
+  if (!FocusNavigator::CommandOf(input) && focus_.idle()) return;
+  layout_.Build(world, screenSize);
+  focus_.Process(
+      layout_,
+      [this](Vec2 point) -> Selectable* {
+        const Hit hit = HitTest(point);
+        return hit.kind == HitKind::Control ? hit.control : nullptr;
+      },
+      input);
+}
+
+void UiSystem::AddFocusFrame(UiDrawList& out, const ScreenRect& box, float alpha, const std::string& nodeName) {
+  constexpr Color kFocusColor{1.f, 0.82f, 0.25f, 1.f};
+  const float t = std::max(3.f, std::min(box.width, box.height) * 0.06f);  // line thickness
+  const Color color = WithAlpha(kFocusColor, alpha);
+  const std::string name = nodeName + "/Focus";
+  out.AddQuad({{box.x - t, box.y - t, box.width + 2 * t, t}, 0, color, nullptr, name});
+  out.AddQuad({{box.x - t, box.y + box.height, box.width + 2 * t, t}, 0, color, nullptr, name});
+  out.AddQuad({{box.x - t, box.y, t, box.height}, 0, color, nullptr, name});
+  out.AddQuad({{box.x + box.width, box.y, t, box.height}, 0, color, nullptr, name});
 }
 
 void UiSystem::Collect(World& world, Vec2 screenSize, UiDrawList& out) {
@@ -77,6 +98,8 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
           out.AddQuad(FocusRing(*element.selectable, quad, element.toScreen.scaleY(), element.alpha));
         out.AddQuad(std::move(quad));
       }
+      if (element.selectable && element.selectable == focus_.focused().get() && focus_.focusedRow() < 0)
+        AddFocusFrame(out, element.screenRect(), element.alpha, element.node->name());
       if (const Label* label = element.label) {
         UiText text;
         text.text = label->text();
@@ -111,6 +134,8 @@ void UiSystem::Collect(World& world, Vec2 screenSize, TextMeasurer& measurer, Ui
         const float gap = std::min(2.f, box.height * 0.05f);
         out.AddQuad({{box.x, box.y + gap / 2, box.width, box.height - gap}, 0, WithAlpha(fill, list.alpha), nullptr,
                      rowName, {}, {}});
+        if (&dropdown == focus_.focused().get() && static_cast<int>(row) == focus_.focusedRow())
+          AddFocusFrame(out, box, list.alpha, rowName);
         UiText text;
         text.text = dropdown.options()[row];
         text.box = box;

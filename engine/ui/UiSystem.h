@@ -44,6 +44,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/FixedAdvanceTextMeasurer.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiLayout.h"
 
@@ -76,6 +77,10 @@ class UiSystem {
     return UiLayout::ScreenRectOf(node, screenSize);
   }
 
+  // Menus by keyboard and gamepad (see FocusNavigator.h); Collect frames the focused control.
+  FocusNavigator& focus() { return focus_; }
+  const FocusNavigator& focus() const { return focus_; }
+
   // Pointers that pressed a control or a list row and have not been released yet.
   size_t heldPointerCount() const { return presses_.size(); }
 
@@ -106,6 +111,9 @@ class UiSystem {
   void UpdateHover(const Input& input);
   // The ring drawn under a focused control's graphic: the graphic grown on every side.
   static UiQuad FocusRing(const Selectable& control, const UiQuad& graphic, float unit, float alpha);
+  // The look of the focus: a frame around the focused control or list row, drawn over its
+  // background and under its text.
+  static void AddFocusFrame(UiDrawList& out, const ScreenRect& box, float alpha, const std::string& nodeName);
 
   UiLayout layout_;
   std::vector<Press> presses_;
@@ -113,6 +121,7 @@ class UiSystem {
   Vec2 lastMouse_;
   bool mouseHovers_ = false;
   FixedAdvanceTextMeasurer fixedAdvance_;
+  FocusNavigator focus_;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace pivot {
 
 void BackKey::Update() {
   engine::Engine* running = engine::Engine::TryCurrent();
-  if (running && running->input().GetKeyDown(kEscape)) onPressed.Raise();
+  if (running && (running->input().GetKeyDown(kEscape) || running->input().GetGamepadButtonDown(engine::GamepadButton::B))) onPressed.Raise();
 }
 
 }  // namespace pivot

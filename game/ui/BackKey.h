@@ -1,5 +1,6 @@
 #pragma once
-// BackKey: raises onPressed in each frame in which Escape (the desktop's back key) goes down.
+// BackKey: raises onPressed in each frame in which Escape (the desktop's back key) or a gamepad's
+// B button goes down.
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

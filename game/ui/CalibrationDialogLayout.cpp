@@ -1,5 +1,7 @@
 #include "game/ui/CalibrationDialogLayout.h"
 
+#include "engine/ui/FocusGroup.h"
+
 namespace pivot {
 
 engine::Ref<CalibrationDialog> BuildCalibrationDialog(MenuLayout& layout, engine::Node& parent) {
@@ -11,6 +13,8 @@ engine::Ref<CalibrationDialog> BuildCalibrationDialog(MenuLayout& layout, engine
   dialog->animOpen = MenuLayout::kDialogOpenClip;
   dialog->animClose = MenuLayout::kDialogCloseClip;
   dialog->clickSource = parts.root->AddComponent<engine::AudioSource>();
+  // Its arrows nudge the offset, so they do not move a focus here.
+  parts.root->AddComponent<engine::FocusGroup>()->SetEnabled(false);
   dialog->markerLit = style.accentButton;
   dialog->markerDim = style.button;
   engine::Node& window = *parts.window;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 #include "game/base/UserData.h"
@@ -135,6 +136,8 @@ engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle&
   builder.canvas->calibrationDialog = BuildCalibrationDialog(layout, *root);
   builder.QuitDialog(*root);
   root->AddComponent<BackKey>()->onPressed.Join(builder.canvas.get(), &HomeCanvas::OnBackKey);
+  // The whole screen is a menu for arrows and a gamepad (the calibration dialog keeps its arrows).
+  root->AddComponent<engine::FocusGroup>();
   root->SetActive(true);
   return root;
 }

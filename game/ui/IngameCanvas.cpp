@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -163,6 +164,9 @@ struct Builder {
     engine::Node& completed = ui->levelCompletedUI->node();
     // Its buttons act once per showing.
     engine::Ref<LevelCompleteDialog> complete = completed.AddComponent<LevelCompleteDialog>();
+    // The panels and the pause dialog are menus for arrows and a gamepad; the play screen's own
+    // pause button is not, so that keys stay taps while the level runs.
+    completed.AddComponent<engine::FocusGroup>();
     complete->ingameController = ui;
     AddButton(names::kNextLevelButton, completed, kCentre, kCentre, {0, 40}, kPanelButtonSize,
               content.nextLevelCaption, content.accentButton, nullptr)
@@ -180,6 +184,7 @@ struct Builder {
     engine::Ref<engine::UiAnimator> animator = retry.AddComponent<engine::UiAnimator>();
     animator->AddClip(engine::FadeClip(names::kRetryCloseClip, 1, 0, kRetryCloseSeconds));
     engine::Ref<ReplayDialog> replay = retry.AddComponent<ReplayDialog>();
+    retry.AddComponent<engine::FocusGroup>();
     replay->anim = animator;
     replay->animClose = names::kRetryCloseClip;
     replay->ingameController = ui;
@@ -193,6 +198,7 @@ struct Builder {
 
     ui->cannotPlayUI = EndPanel(names::kCannotPlayPanel, canvas, "lbCannotPlay", "This level cannot be played");
     engine::Node& cannot = ui->cannotPlayUI->node();
+    cannot.AddComponent<engine::FocusGroup>();
     ui->lbCannotPlayReason =
         Paragraph(names::kCannotPlayReason, cannot, kCentre, kCentre, {0, 120}, {960, 300}, "", kSmallText);
     AddButton(names::kCannotPlayHomeButton, cannot, kCentre, kCentre, {0, -180}, kPanelButtonSize,
@@ -206,6 +212,7 @@ struct Builder {
         EndPanel(names::kGameCompletePanel, canvas, "lbGameCompleted", content.gameCompleteTitle, 540);
     engine::Node& panel = ui->gameCompletedUI->node();
     engine::Ref<GameCompleteDialog> ending = panel.AddComponent<GameCompleteDialog>();
+    panel.AddComponent<engine::FocusGroup>();
     ending->ingameController = ui;
     ui->gameComplete = ending;
     Paragraph(names::kClosingLine, panel, kCentre, kCentre, {0, 400}, {1000, 130}, content.closingLine, kSmallText);
@@ -252,6 +259,7 @@ struct Builder {
     MenuLayout layout(world, style);
     MenuLayout::DialogParts parts = layout.Dialog(names::kPauseDialog, canvas, {860, 1040});
     engine::Ref<PauseDialog> dialog = parts.root->AddComponent<PauseDialog>();
+    parts.root->AddComponent<engine::FocusGroup>();
     dialog->anim = parts.animator;
     dialog->animOpen = MenuLayout::kDialogOpenClip;
     dialog->animClose = MenuLayout::kDialogCloseClip;

@@ -1,6 +1,7 @@
 #include "game/ui/MessageBoxLayout.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 #include "game/ui/MessageboxCanvas.h"
@@ -17,6 +18,7 @@ engine::Ref<engine::Node> BuildMessageBox(engine::World& world, const MenuStyle&
   canvas->SetMatchWidthOrHeight(0);
   canvas->SetSortOrder(names::kSortOrder);
   engine::Ref<MessageboxCanvas> box = root->AddComponent<MessageboxCanvas>();
+  root->AddComponent<engine::FocusGroup>();
 
   MenuLayout layout(world, style);
   engine::Ref<engine::Node> backdrop = world.CreateNode("Backdrop", root.get());

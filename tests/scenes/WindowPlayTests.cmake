@@ -2,13 +2,15 @@
 # display scripts/test.sh starts, the real music plug-in loaded by name, and a generated click
 # track as the song. Needs LAME for the click track, like the plug-in's own test. Also a level
 # that cannot be played, whose reason must stay inside the window, the first frame the
-# application shows, and the ending on the last level with the packaged art.
+# application shows, the ending on the last level with the packaged art, and level 0 won by
+# keyboard from the home screen.
 if(TARGET fmodex_click_track)
   add_executable(test_scenes_window
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlayTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CannotPlayWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirstFrameWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameCompleteWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyboardPlayWindowTest.cpp
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
     ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl/KeepDriversLoaded.cpp
     ${PIVOT_TEST_SUPPORT_SOURCES})

@@ -56,6 +56,10 @@ void HeadlessPlatform::PressGamepadButtonAt(std::int64_t frame) {
   At(frame, [](Input& in) { in.GamepadButtonDown(); });
 }
 
+void HeadlessPlatform::PressGamepadButtonAt(std::int64_t frame, GamepadButton button) {
+  At(frame, [button](Input& in) { in.GamepadButtonDown(button); });
+}
+
 void HeadlessPlatform::PauseAt(std::int64_t frame, bool paused) { pauseScript_[frame] = paused; }
 
 void HeadlessPlatform::QuitAt(std::int64_t frame) { quitFrames_.push_back(frame); }

@@ -50,6 +50,7 @@ class HeadlessPlatform final : public Platform {
   // A touch that begins in `frame` and ends in the next.
   void TapAt(std::int64_t frame, Vec2 screenPosition, int fingerId = 0);
   void PressGamepadButtonAt(std::int64_t frame);
+  void PressGamepadButtonAt(std::int64_t frame, GamepadButton button);
   // The application loses (true) or regains (false) focus at the start of `frame`.
   void PauseAt(std::int64_t frame, bool paused);
   void QuitAt(std::int64_t frame);

@@ -3,11 +3,37 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/input/KeyCodes.h"
 
 namespace engine {
 namespace {
 
 constexpr Sint16 kTriggerPressed = 16384;  // half way
+
+static_assert(keys::kReturn == SDLK_RETURN && keys::kEscape == SDLK_ESCAPE && keys::kSpace == SDLK_SPACE);
+static_assert(keys::kUp == SDLK_UP && keys::kDown == SDLK_DOWN && keys::kLeft == SDLK_LEFT && keys::kRight == SDLK_RIGHT);
+static_assert(keys::kKeypadEnter == SDLK_KP_ENTER);
+
+GamepadButton ButtonOf(Uint8 button) {
+  switch (static_cast<SDL_GameControllerButton>(button)) {
+    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
+    default: return GamepadButton::Other;
+  }
+}
 
 }  // namespace
 
@@ -99,7 +125,7 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      input.GamepadButtonDown(pressedAt);
+      input.GamepadButtonDown(ButtonOf(event.cbutton.button), pressedAt);
       break;
     case SDL_CONTROLLERAXISMOTION:
       HandleTrigger(event.caxis, input, pressedAt);

@@ -94,3 +94,29 @@ TEST(Input, EachPressCarriesItsMomentAndTheInterfacesPressesAreNoTaps) {
   EXPECT_TRUE(input.presses().empty());
   EXPECT_TRUE(input.TapMoments().empty());
 }
+
+// A key or gamepad press the interface used in a menu is no tap; the others of the frame still
+// are, and the screens still see the key go down. Gamepad buttons are told apart by name.
+TEST(Input, KeyAndGamepadPressesTakenByTheInterfaceAreNoTaps) {
+  Input in;
+  in.BeginFrame();
+  in.KeyDown(13, 2.0);
+  in.GamepadButtonDown(GamepadButton::A, 2.1);
+  in.GamepadButtonDown(GamepadButton::B, 2.2);
+  EXPECT_TRUE(in.GetGamepadButtonDown(GamepadButton::A));
+  EXPECT_FALSE(in.GetGamepadButtonDown(GamepadButton::DpadUp));
+  in.TakeKeyPress(13);
+  in.TakeGamepadPress(GamepadButton::A);
+  in.TakeKeyPress(99);  // never pressed: nothing happens
+  EXPECT_TRUE(in.GetKeyDown(13));
+  EXPECT_EQ(in.TapMoments(), std::vector<std::optional<double>>{2.2});
+  EXPECT_TRUE(in.anyKeyDown()) << "B was not taken";
+  in.TakeGamepadPress(GamepadButton::B);
+  EXPECT_FALSE(in.anyKeyDown());
+
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetGamepadButtonDown(GamepadButton::A));
+  in.GamepadButtonDown();
+  EXPECT_TRUE(in.GetGamepadButtonDown(GamepadButton::Other));
+  EXPECT_TRUE(in.anyKeyDown());
+}

@@ -136,6 +136,28 @@ TEST_F(SdlEventTranslatorTest, GamepadButtonsAndPulledTriggersArePresses) {
   EXPECT_FALSE(input_.anyKeyDown());
 }
 
+TEST_F(SdlEventTranslatorTest, GamepadButtonsAreNamedByTheirPlaceOnThePad) {
+  const std::pair<SDL_GameControllerButton, GamepadButton> cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, GamepadButton::A},
+      {SDL_CONTROLLER_BUTTON_B, GamepadButton::B},
+      {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::DpadUp},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::DpadDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DpadLeft},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DpadRight},
+      {SDL_CONTROLLER_BUTTON_MISC1, GamepadButton::Other},
+  };
+  for (const auto& [sdlButton, button] : cases) {
+    input_.BeginFrame();
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(sdlButton);
+    Send(e);
+    EXPECT_TRUE(input_.GetGamepadButtonDown(button)) << sdlButton;
+    EXPECT_TRUE(input_.anyKeyDown()) << sdlButton;
+  }
+}
+
 TEST_F(SdlEventTranslatorTest, FocusLossAndMinimisingPauseAndOnlyFullRecoveryResumes) {
   Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_EQ(events_.pauseChanged, std::optional<bool>(true));
