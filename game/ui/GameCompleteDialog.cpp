@@ -56,6 +56,12 @@ void GameCompleteDialog::Update() {
     OnReturnHomeClicked();
     return;
   }
+  // The gamepad's A presses the one button, B goes back: both lead home.
+  for (engine::GamepadButton button : {engine::GamepadButton::A, engine::GamepadButton::B}) {
+    if (!input.GetGamepadButtonDown(button)) continue;
+    OnReturnHomeClicked();
+    return;
+  }
 }
 
 }  // namespace pivot

@@ -212,7 +212,6 @@ struct Builder {
         EndPanel(names::kGameCompletePanel, canvas, "lbGameCompleted", content.gameCompleteTitle, 540);
     engine::Node& panel = ui->gameCompletedUI->node();
     engine::Ref<GameCompleteDialog> ending = panel.AddComponent<GameCompleteDialog>();
-    panel.AddComponent<engine::FocusGroup>();
     ending->ingameController = ui;
     ui->gameComplete = ending;
     Paragraph(names::kClosingLine, panel, kCentre, kCentre, {0, 400}, {1000, 130}, content.closingLine, kSmallText);

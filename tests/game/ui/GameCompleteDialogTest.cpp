@@ -161,22 +161,33 @@ TEST(GameComplete, WinningAnyOtherLevelStillShowsTheLevelCompletePanel) {
 TEST(GameComplete, HomeGoesHomeOnceFromItsButtonOrEnterSpaceOrEscape) {
   struct Case {
     const char* how;
-    engine::KeyCode key;  // 0: a tap on the button
+    engine::KeyCode key;  // 0: a tap on the button, or the gamepad button below
+    std::optional<engine::GamepadButton> pad;
   };
-  const Case cases[] = {{"tap", 0},
-                        {"Enter", GameCompleteDialog::kEnter},
-                        {"keypad Enter", GameCompleteDialog::kKeypadEnter},
-                        {"Space", GameCompleteDialog::kSpace},
-                        {"Esc", GameCompleteDialog::kEscape}};
+  const Case cases[] = {{"tap", 0, {}},
+                        {"Enter", GameCompleteDialog::kEnter, {}},
+                        {"keypad Enter", GameCompleteDialog::kKeypadEnter, {}},
+                        {"Space", GameCompleteDialog::kSpace, {}},
+                        {"Esc", GameCompleteDialog::kEscape, {}},
+                        {"gamepad A", 0, engine::GamepadButton::A},
+                        {"gamepad B", 0, engine::GamepadButton::B}};
   for (const Case& c : cases) {
     EndingRig rig("ending_home");
     rig.Win(16);
     rig.e.Step(30, kDt);  // past the keys' guard
     engine::LogCapture log;
-    c.key ? rig.PressKey(c.key) : rig.TapHome();
+    const auto press = [&] {
+      if (c.pad) {
+        rig.e.platform().PressGamepadButtonAt(rig.e.platform().frame() + 1, *c.pad);
+        rig.e.Step(2, kDt);
+      } else {
+        c.key ? rig.PressKey(c.key) : rig.TapHome();
+      }
+    };
+    press();
     EXPECT_EQ(rig.raised, std::vector<std::string>{"quit"}) << c.how;
     // A second press on the same showing does nothing more.
-    c.key ? rig.PressKey(c.key) : rig.TapHome();
+    press();
     rig.PressKey(GameCompleteDialog::kEnter);
     EXPECT_EQ(rig.raised, std::vector<std::string>{"quit"}) << c.how;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ignored")) << c.how;
@@ -210,5 +221,7 @@ TEST(GameComplete, KeysDoNothingWhileTheEndingIsHidden) {
   rig.e.Step(60, kDt);
   for (engine::KeyCode key : {GameCompleteDialog::kEnter, GameCompleteDialog::kSpace})
     rig.PressKey(key);
-  EXPECT_TRUE(rig.raised.empty());
+  // On the level-complete panel Enter focuses its first button and Space presses it (the menus'
+  // keys): that is the next level, never the hidden ending's way home.
+  EXPECT_EQ(rig.raised, std::vector<std::string>{"next"});
 }
