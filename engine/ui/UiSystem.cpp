@@ -65,10 +65,10 @@ void UiSystem::AddFocusFrame(UiDrawList& out, const ScreenRect& box, float alpha
   const float t = std::max(3.f, std::min(box.width, box.height) * 0.06f);  // line thickness
   const Color color = WithAlpha(kFocusColor, alpha);
   const std::string name = nodeName + "/Focus";
-  out.AddQuad({{box.x - t, box.y - t, box.width + 2 * t, t}, 0, color, nullptr, name});
-  out.AddQuad({{box.x - t, box.y + box.height, box.width + 2 * t, t}, 0, color, nullptr, name});
-  out.AddQuad({{box.x - t, box.y, t, box.height}, 0, color, nullptr, name});
-  out.AddQuad({{box.x + box.width, box.y, t, box.height}, 0, color, nullptr, name});
+  out.AddQuad({{box.x - t, box.y - t, box.width + 2 * t, t}, 0, color, nullptr, name, {}, {}});
+  out.AddQuad({{box.x - t, box.y + box.height, box.width + 2 * t, t}, 0, color, nullptr, name, {}, {}});
+  out.AddQuad({{box.x - t, box.y, t, box.height}, 0, color, nullptr, name, {}, {}});
+  out.AddQuad({{box.x + box.width, box.y, t, box.height}, 0, color, nullptr, name, {}, {}});
 }
 
 void UiSystem::Collect(World& world, Vec2 screenSize, UiDrawList& out) {
