@@ -1,6 +1,7 @@
 #include "tools/content/LevelCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
@@ -49,26 +50,67 @@ std::string Ms(double seconds) {
 
 // The song's loudness and true peak, against the songs' target.
 void CheckLoudness(const fs::path& file, const std::vector<float>& stereo, int sampleRate, const CheckOptions& options,
-                   LevelReport* report) {
+                   double* loudnessLufs, double* truePeakDbtp, std::vector<std::string>* problems) {
   std::string error;
   auto measure = MeasureLoudness(stereo, 2, sampleRate, &error);
   if (!measure) {
-    report->problems.push_back(file.string() + ": " + error);
+    problems->push_back(file.string() + ": " + error);
     return;
   }
-  report->loudnessLufs = measure->integratedLufs;
-  report->truePeakDbtp = measure->truePeakDbtp;
+  *loudnessLufs = measure->integratedLufs;
+  *truePeakDbtp = measure->truePeakDbtp;
   std::ostringstream out;
   out << std::fixed << std::setprecision(1);
   if (std::abs(measure->integratedLufs - options.targetLufs) > options.lufsTolerance) {
     out << file.string() << ": the song is at " << measure->integratedLufs << " LUFS, outside " << options.targetLufs
         << " +/- " << options.lufsTolerance << "; render it again with song_maker (it normalises every song)";
-    report->problems.push_back(out.str());
+    problems->push_back(out.str());
   } else if (measure->truePeakDbtp > options.truePeakCeilingDbtp) {
     out << file.string() << ": the song's true peak is " << measure->truePeakDbtp << " dBTP, above "
         << options.truePeakCeilingDbtp << " dBTP; render it again with song_maker";
-    report->problems.push_back(out.str());
+    problems->push_back(out.str());
   }
+}
+
+struct DecodedSong {
+  std::vector<float> stereo;  // interleaved left, right
+  int sampleRate = 0;
+  double seconds() const { return static_cast<double>(stereo.size() / 2) / sampleRate; }
+};
+
+// The song file decoded to stereo; none, with a problem naming the file, when it cannot be.
+std::optional<DecodedSong> DecodeSong(const fs::path& file, std::vector<std::string>* problems) {
+  std::string error;
+  auto bytes = engine::Files::ReadAllBytes(file, &error);
+  if (!bytes) {
+    problems->push_back(file.string() + ": the song cannot be read (" + error + ")");
+    return std::nullopt;
+  }
+  auto clip = engine::DecodeAudioClip(*bytes, file.string(), &error);
+  if (!clip) {
+    problems->push_back(file.string() + ": the song cannot be decoded (" + error + ")");
+    return std::nullopt;
+  }
+  DecodedSong song;
+  song.sampleRate = clip->sampleRate();
+  if (clip->channels() == 2) {
+    song.stereo = clip->samples();
+  } else {
+    for (float s : clip->samples()) song.stereo.insert(song.stereo.end(), {s, s});
+  }
+  return song;
+}
+
+// The time to the portal against the level's range.
+void CheckDuration(int level, const fs::path& clipFile, const CheckOptions& options, LevelReport* report) {
+  const DurationRange range = options.durationRange.value_or(GameDurationRange(level));
+  if (report->durationSeconds >= range.minimumSeconds && report->durationSeconds <= range.maximumSeconds) return;
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << clipFile.string() << ": the portal comes at " << report->durationSeconds << " s, " << (report->durationSeconds < range.minimumSeconds ? "too short" : "too long")
+      << " for level " << level << " (" << range.minimumSeconds << "-" << range.maximumSeconds
+      << " s wanted); " << (report->durationSeconds < range.minimumSeconds ? "lengthen" : "shorten")
+      << " its path in levels/";
+  report->problems.push_back(out.str());
 }
 
 // The eighth notes from the first tap to the portal that are not within 30 ms of a tap, in file seconds.
@@ -114,24 +156,10 @@ void CheckProminence(const fs::path& file, const std::vector<float>& stereo, int
 
 void CheckSong(const fs::path& file, const TapTimeline& timeline, float addoffset, const CheckOptions& options,
                LevelReport* report) {
-  std::string error;
-  auto bytes = engine::Files::ReadAllBytes(file, &error);
-  if (!bytes) {
-    report->problems.push_back(file.string() + ": the song cannot be read (" + error + ")");
-    return;
-  }
-  auto clip = engine::DecodeAudioClip(*bytes, file.string(), &error);
-  if (!clip) {
-    report->problems.push_back(file.string() + ": the song cannot be decoded (" + error + ")");
-    return;
-  }
-  std::vector<float> stereo;
-  if (clip->channels() == 2) {
-    stereo = clip->samples();
-  } else {
-    for (float s : clip->samples()) stereo.insert(stereo.end(), {s, s});
-  }
-  report->songSeconds = static_cast<double>(stereo.size() / 2) / clip->sampleRate();
+  auto song = DecodeSong(file, &report->problems);
+  if (!song) return;
+  const std::vector<float>& stereo = song->stereo;
+  report->songSeconds = song->seconds();
   // The song file plays `addoffset` seconds ahead of the song position.
   const double portalInFile = timeline.portalSeconds() + addoffset;
   if (report->songSeconds < portalInFile + options.tailSeconds) {
@@ -141,7 +169,7 @@ void CheckSong(const fs::path& file, const TapTimeline& timeline, float addoffse
         << " s; lengthen the score's tail";
     report->problems.push_back(out.str());
   }
-  const auto onsets = FindOnsets(stereo, clip->sampleRate());
+  const auto onsets = FindOnsets(stereo, song->sampleRate);
   // Name the first few taps without a note; one more line says how many there are in all.
   constexpr int kNamedMisses = 3;
   int misses = 0;
@@ -158,11 +186,27 @@ void CheckSong(const fs::path& file, const TapTimeline& timeline, float addoffse
   }
   if (misses > kNamedMisses)
     report->problems.push_back(file.string() + ": " + std::to_string(misses) + " taps in all have no onset");
-  CheckLoudness(file, stereo, clip->sampleRate(), options, report);
-  CheckProminence(file, stereo, clip->sampleRate(), timeline, addoffset, options, report);
+  CheckLoudness(file, stereo, song->sampleRate, options, &report->loudnessLufs, &report->truePeakDbtp,
+                &report->problems);
+  CheckProminence(file, stereo, song->sampleRate, timeline, addoffset, options, report);
 }
 
 }  // namespace
+
+DurationRange GameDurationRange(int level) {
+  return level <= 1 ? DurationRange{60, 75} : DurationRange{90, 150};
+}
+
+SongReport CheckStockSong(const fs::path& mp3, const CheckOptions& options) {
+  SongReport report;
+  report.name = mp3.stem().string();
+  auto song = DecodeSong(mp3, &report.problems);
+  if (!song) return report;
+  report.songSeconds = song->seconds();
+  CheckLoudness(mp3, song->stereo, song->sampleRate, options, &report.loudnessLufs, &report.truePeakDbtp,
+                &report.problems);
+  return report;
+}
 
 LevelReport CheckLevel(int level, const CheckOptions& options, const LevelPlayer& play) {
   LevelReport report;
@@ -195,6 +239,7 @@ LevelReport CheckLevel(int level, const CheckOptions& options, const LevelPlayer
   if (timeline.taps.size() > 1)
     report.tapsPerBeat = static_cast<double>(timeline.taps.size() - 1) /
                          ((timeline.taps.back().seconds - timeline.taps.front().seconds) / timeline.crotchet);
+  CheckDuration(level, clipFile, options, &report);
   CheckSong(options.streaming / "bgm" / (clip->clipname + ".mp3"), timeline, clip->addoffset, options, &report);
 
   const PlayOutcome outcome = play(level);
@@ -252,6 +297,26 @@ void PrintTableRow(std::ostream& out, const LevelReport& r) {
       << std::setprecision(2) << std::setw(9) << r.tapsPerBeat << std::setprecision(1) << std::setw(7)
       << r.loudnessLufs << std::setw(6) << r.truePeakDbtp << std::setprecision(2) << std::setw(12) << r.prominence
       << "  " << (r.passed() ? "won   " : "FAILED") << "  " << r.caption << "\n";
+}
+
+std::string TotalPlayTimeLine(double seconds) {
+  const long tenths = std::lround(seconds * 10);
+  std::ostringstream out;
+  out << "total play time to the portals: " << tenths / 10 << "." << tenths % 10 << " s (" << tenths / 600
+      << " min " << std::setw(2) << std::setfill('0') << (tenths / 10) % 60 << " s)\n";
+  return out.str();
+}
+
+void PrintTotalPlayTime(std::ostream& out, const std::vector<LevelReport>& reports) {
+  double total = 0;
+  for (const LevelReport& report : reports) total += report.durationSeconds;
+  out << TotalPlayTimeLine(total);
+}
+
+void PrintStockRow(std::ostream& out, const SongReport& r) {
+  out << "stock " << std::left << std::setw(6) << r.name << std::right << std::fixed << std::setprecision(1)
+      << std::setw(7) << r.songSeconds << " s" << std::setw(7) << r.loudnessLufs << " LUFS" << std::setw(6)
+      << r.truePeakDbtp << " dBTP  " << (r.passed() ? "ok" : "FAILED") << "\n";
 }
 
 }  // namespace pivot::content

@@ -5,7 +5,8 @@
 // songs' loudness (-16 LUFS +/- 1, true peak at most -1 dBTP). It also measures what the difficulty
 // table shows: taps, duration, taps per beat, tempo range, the smallest gap between taps, and how
 // far the taps stand out: the weakest tap's onset strength over the mean at the tapless eighth
-// notes (a failure only under `minimumProminence`, which songs opt into).
+// notes (a failure under `minimumProminence`, 3 for every level), and the time to the portal must
+// lie in the level's range (levels 0 and 1 60-75 s, the others 90-150 s).
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,15 @@ struct PlayOutcome {
 // Plays packaged level N through the game, tapping at the ideal moments.
 using LevelPlayer = std::function<PlayOutcome(int level)>;
 
+// The time from the first tap to the portal a level must take, in seconds.
+struct DurationRange {
+  double minimumSeconds = 0;
+  double maximumSeconds = 0;
+};
+
+// The game's range for level N: the first two levels are short, the others long.
+DurationRange GameDurationRange(int level);
+
 struct CheckOptions {
   std::filesystem::path resources;   // levels/N.json, clips/<name>.json
   std::filesystem::path streaming;   // bgm/<clipname>.mp3
@@ -33,7 +43,8 @@ struct CheckOptions {
   double targetLufs = -16.0;
   double lufsTolerance = 1.0;
   double truePeakCeilingDbtp = -1.0;
-  double minimumProminence = 0;      // 0: the prominence is measured, not judged
+  double minimumProminence = 3.0;    // 0: the prominence is measured, not judged
+  std::optional<DurationRange> durationRange;  // unset: GameDurationRange(level)
 };
 
 struct LevelReport {
@@ -61,7 +72,23 @@ LevelReport CheckLevel(int level, const CheckOptions& options, const LevelPlayer
 // Runs `pivot --headless --level N --autoplay` with the packaged folders.
 LevelPlayer CommandLinePlayer(const std::filesystem::path& pivot, const CheckOptions& options);
 
+// A stock song's figures: its length, loudness and true peak, against the songs' target.
+struct SongReport {
+  std::string name;
+  double songSeconds = 0;
+  double loudnessLufs = 0;
+  double truePeakDbtp = 0;
+  std::vector<std::string> problems;
+  bool passed() const { return problems.empty(); }
+};
+
+SongReport CheckStockSong(const std::filesystem::path& mp3, const CheckOptions& options);
+
 void PrintTableHeader(std::ostream& out);
 void PrintTableRow(std::ostream& out, const LevelReport& report);
+// The last line of the table: the time to the portals of all the levels together.
+void PrintTotalPlayTime(std::ostream& out, const std::vector<LevelReport>& reports);
+std::string TotalPlayTimeLine(double seconds);
+void PrintStockRow(std::ostream& out, const SongReport& report);
 
 }  // namespace pivot::content

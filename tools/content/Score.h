@@ -35,8 +35,8 @@
 //   fill midtom 70         # on a camera turn: four sixteenths over the beat before (that drum, then
 //                          # the one two keys lower, rising to the velocity) and a crash on the turn
 //   layer shaker 50 x.x.x.x.   # a drum line that each colour change brings in or takes out (off at first)
-//   check_onsets 3         # the checker fails the song when a tap's onset is under 3 (the default)
-//                          # times the mean onset at the tapless eighths
+//   check_onsets 3         # still read, for older scores; the level checker now judges every
+//                          # song's taps at 3 times the mean onset at the tapless eighths
 //
 // Sections: `section NAME BARS` starts a section of that many bars; the lines after it (chords, tap,
 // pad, bass, drum, accent and these two) set that section only, starting from the arrangement of
@@ -106,7 +106,7 @@ struct Score : Arrangement {
   bool halftime = false;
   DrumLine fill{47, 0, "xxxx"};  // velocity 0: no fills on camera turns
   std::vector<DrumLine> layers;  // toggled by colour changes
-  double minimumProminence = 0;  // 0: not checked; check_onsets sets it
+  double minimumProminence = 0;  // from an older score's check_onsets line; the checker uses its own 3
   std::vector<Section> sections;
   int tailBars = 2;
   std::string rhythm;  // the tap voice's steps without a level

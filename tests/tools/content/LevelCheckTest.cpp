@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 
 #include "plugin/tools/Mp3Encoder.h"
 #include "tests/tools/content/ContentTestSupport.h"
@@ -30,17 +31,18 @@ class LevelCheckerVerdict : public testing::Test {
     ::setenv("PIVOT_CONFIG_DIR", (folder_ / "config").c_str(), 1);
     options_.resources = folder_ / "resources";
     options_.streaming = folder_ / "streaming_assets";
+    options_.durationRange = DurationRange{1, 30};  // the test level's portal comes at 8 s
   }
 
   // `gain` scales the rendered song after its loudness was set.
-  void Package(double songSeconds, float gain = 1.f) {
+  void Package(double songSeconds, float gain = 1.f, const char* scoreText = kBareScore) {
     std::string error;
     auto source = ReadLevelSource(WriteFile(folder_ / "0.level",
                                             "level 0\ncaption Test\nclipname test_song\nbpm 120\n"
                                             "path RRURDRRX<RR>RUR\n"),
                                   &error);
     ASSERT_TRUE(source) << error;
-    auto score = ReadScore(WriteFile(folder_ / "test_song.score", kBareScore), &error);
+    auto score = ReadScore(WriteFile(folder_ / "test_song.score", scoreText), &error);
     ASSERT_TRUE(score) << error;
     const std::string level = source->LevelDataMasterJson().dump(), clip = source->ClipDataJson().dump();
     ASSERT_TRUE(WriteBytes(options_.resources / "levels" / "0.json", {level.begin(), level.end()}, &error));
@@ -117,6 +119,107 @@ TEST_F(LevelCheckerVerdict, ReportsTheTapsProminenceAndFailsItOnlyWhenAsked) {
   const LevelReport judged = Check();
   ASSERT_FALSE(judged.passed());
   EXPECT_NE(judged.problems.front().find("stands out only"), std::string::npos) << judged.problems.front();
+}
+
+TEST(LevelDurationRange, GivesTheFirstTwoLevelsTheShortRangeAndTheOthersTheLongOne) {
+  struct Case {
+    int level;
+    double minimum, maximum;
+  };
+  const Case cases[] = {{0, 60, 75}, {1, 60, 75}, {2, 90, 150}, {8, 90, 150}, {16, 90, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    EXPECT_DOUBLE_EQ(GameDurationRange(c.level).minimumSeconds, c.minimum);
+    EXPECT_DOUBLE_EQ(GameDurationRange(c.level).maximumSeconds, c.maximum);
+  }
+}
+
+TEST(LevelTable, EndsWithTheTotalPlayTime) {
+  struct Case {
+    double seconds;
+    const char* line;
+  };
+  const Case cases[] = {{67.5, "total play time to the portals: 67.5 s (1 min 07 s)\n"},
+                        {1843.24, "total play time to the portals: 1843.2 s (30 min 43 s)\n"},
+                        {0, "total play time to the portals: 0.0 s (0 min 00 s)\n"}};
+  for (const Case& c : cases) EXPECT_EQ(TotalPlayTimeLine(c.seconds), c.line);
+  std::vector<LevelReport> reports(2);
+  reports[0].durationSeconds = 60.25;
+  reports[1].durationSeconds = 95.0;
+  std::ostringstream out;
+  PrintTotalPlayTime(out, reports);
+  EXPECT_EQ(out.str(), "total play time to the portals: 155.3 s (2 min 35 s)\n");
+}
+
+TEST_F(LevelCheckerVerdict, JudgesTheTimeToThePortalAgainstTheLevelsRange) {
+  struct Case {
+    DurationRange range;
+    const char* problem;  // empty: passes
+  };
+  const Case cases[] = {{{5, 10}, ""}, {{8, 8.5}, ""}, {{10, 20}, "too short for level 0 (10.0-20.0 s wanted)"},
+                        {{1, 6}, "too long for level 0 (1.0-6.0 s wanted)"}};
+  Package(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("range ") + std::to_string(c.range.minimumSeconds) + "-" +
+                 std::to_string(c.range.maximumSeconds));
+    options_.durationRange = c.range;
+    const LevelReport report = Check();
+    EXPECT_NEAR(report.durationSeconds, 8.0, 0.01);
+    if (*c.problem == 0) {
+      EXPECT_TRUE(report.passed()) << (report.problems.empty() ? "" : report.problems.front());
+    } else {
+      ASSERT_EQ(report.problems.size(), 1u);
+      EXPECT_NE(report.problems.front().find(c.problem), std::string::npos) << report.problems.front();
+    }
+  }
+  // Without a range of its own the checker holds level 0 to the game's 60-75 s.
+  options_.durationRange.reset();
+  const LevelReport report = Check();
+  ASSERT_FALSE(report.passed());
+  EXPECT_NE(report.problems.front().find("too short for level 0 (60.0-75.0 s wanted)"), std::string::npos)
+      << report.problems.front();
+}
+
+TEST_F(LevelCheckerVerdict, JudgesEveryLevelsProminenceAtThreeByDefault) {
+  EXPECT_DOUBLE_EQ(CheckOptions{}.minimumProminence, 3.0);
+  // A loud snare on every sixteenth buries the quiet taps.
+  Package(0, 1.f,
+          "title Busy\nchords C G\ntap 12 5 50\naccent none\ndrum snare 127 xxxxxxxxxxxxxxxx\ntail 1\n");
+  struct Case {
+    double minimumProminence;
+    bool passes;
+  };
+  const Case cases[] = {{CheckOptions{}.minimumProminence, false}, {0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("minimum " + std::to_string(c.minimumProminence));
+    options_.minimumProminence = c.minimumProminence;
+    const LevelReport report = Check();
+    EXPECT_LT(report.prominence, 3.0);
+    EXPECT_GT(report.prominence, 0.0);
+    if (c.passes) {
+      EXPECT_TRUE(report.passed()) << (report.problems.empty() ? "" : report.problems.front());
+    } else {
+      ASSERT_FALSE(report.passed());
+      EXPECT_NE(report.problems.front().find("stands out only"), std::string::npos) << report.problems.front();
+    }
+  }
+}
+
+TEST_F(LevelCheckerVerdict, ChecksAStockSongsLoudness) {
+  struct Case {
+    float gain;
+    bool passes;
+  };
+  const Case cases[] = {{1.f, true}, {0.25f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("gain " + std::to_string(c.gain));
+    Package(0, c.gain);
+    const SongReport report = CheckStockSong(options_.streaming / "bgm" / "test_song.mp3", options_);
+    EXPECT_EQ(report.name, "test_song");
+    EXPECT_GT(report.songSeconds, 8.0);
+    EXPECT_NEAR(report.loudnessLufs, -16.0 + 20 * std::log10(c.gain), 0.7);
+    EXPECT_EQ(report.passed(), c.passes) << (report.problems.empty() ? "" : report.problems.front());
+  }
 }
 
 TEST_F(LevelCheckerVerdict, RejectsALevelWhoseSongIsMissing) {
