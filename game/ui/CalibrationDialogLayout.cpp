@@ -25,7 +25,7 @@ engine::Ref<CalibrationDialog> BuildCalibrationDialog(MenuLayout& layout, engine
       layout.Paragraph("lbInstruction", window, MenuLayout::kCentre, {0, 220}, {860, 260}, "", style.smallText);
   engine::Ref<engine::Node> marker =
       layout.Element("imgMarker", window, MenuLayout::kCentre, MenuLayout::kCentre, {0, 20}, {140, 140});
-  dialog->marker = marker->AddComponent<engine::Image>(style.buttonSprite, style.button);
+  dialog->marker = layout.ButtonImage(*marker, style.button);  // cut in nine, so its corners stay round
   dialog->lbStatus = layout.Text("lbStatus", window, MenuLayout::kCentre, {0, -110}, {860, 100}, "", style.text);
 
   dialog->btnRetry = layout.AddButton(names::kRetryButton, window, {-220, -290}, {400, 160}, "Try again", style.button);

@@ -32,7 +32,7 @@ struct HomeBuilder {
 
     layout.Text("lbTitle", *panel, MenuLayout::kTop, {0, -300}, {1000, 240}, "PIVOT", 200, true);
     engine::Ref<engine::Label> subtitle =
-        layout.Text("lbSubtitle", *panel, MenuLayout::kTop, {0, -470}, {1000, 90}, "Tap on the beat", style().smallText);
+        layout.Text("lbSubtitle", *panel, MenuLayout::kTop, {0, -500}, {1000, 90}, "Tap as the dot reaches each tile", style().smallText);
     subtitle->SetColor(style().dimTextColor);
 
     layout.AddButton(names::kNewGameButton, *panel, {0, 260}, style().buttonSize, "New game", style().accentButton)

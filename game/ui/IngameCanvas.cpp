@@ -152,7 +152,8 @@ struct Builder {
     ui->lbScore = TextElement(names::kCountdown, canvas, kCentre, kCentre, {0, 480}, {420, 320}, "", kCountdownText,
                               true);
     ui->lbScore->node().SetActive(false);
-    ui->lbTutorial = Paragraph(names::kTutorial, canvas, kBottom, kBottom, {0, 300}, {1000, 220},
+    // Below the hint's box, so that the count-in's line and a hint shown with it do not overlap.
+    ui->lbTutorial = Paragraph(names::kTutorial, canvas, kBottom, kBottom, {0, 140}, {1000, 220},
                                content.tutorialText, kSmallText);
     ui->lbTutorial->node().SetActive(false);
     ui->lbHint = Paragraph(names::kHint, canvas, kCentre, kCentre, {0, -480}, {1000, 220}, "", kText);
@@ -227,7 +228,11 @@ struct Builder {
   // A row per level in the records window, down the left column and then the right one.
   void RecordRows(GameCompleteDialog& ending, engine::Node& panel) {
     engine::Ref<engine::Node> records = Element(names::kRecords, panel, kCentre, kCentre, {0, kRecordsY}, kRecordsSize);
-    records->AddComponent<engine::Image>(content.buttonSprite, content.window);
+    // The window's panel picture cut in nine, as the other windows are (the button picture when no panel is packaged).
+    if (content.panelSprite)
+      records->AddComponent<engine::Image>(content.panelSprite, content.window)->SetSliceBorder(kPanelSliceBorder);
+    else
+      records->AddComponent<engine::Image>(content.buttonSprite, content.window)->SetSliceBorder(kButtonSliceBorder);
     const int perColumn = (UserData::MAX_LEVEL + 1) / 2;
     const float top = static_cast<float>(perColumn) * kRecordRowSize.y / 2 - kRecordRowSize.y / 2;
     for (int level = 0; level < UserData::MAX_LEVEL; ++level) {
