@@ -24,6 +24,7 @@
 #include "game/ui/IngameCanvas.h"
 #include "game/ui/IngameUI.h"
 #include "tests/support/GlWindowFixture.h"
+#include "tests/scenes/PackagedWindow.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
@@ -39,24 +40,8 @@ bool IsLight(const std::array<std::uint8_t, 4>& pixel) { return pixel[0] > 160 &
 class GameCompleteWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pivot::testing::HasDisplay()) << "no display; run the test under xvfb-run (the test command does)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::SdlPlatformOptions options;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    std::string error;
-    auto platform = engine::SdlPlatform::Open(options, &error);
-    ASSERT_TRUE(platform) << error;
-    platform_ = platform.get();
-    const fs::path packaged(PIVOT_PACKAGED_DIR);
-    ASSERT_TRUE(fs::exists(packaged / "resources/levels")) << "build the content targets first: " << packaged;
-    engine::EngineOptions engineOptions;
-    engineOptions.paths = {folder_ / "data", folder_ / "config", packaged / "resources", packaged / "streaming_assets"};
-    engineOptions.randomSeed = 1;
-    engine_ = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
-    MusicPlugin::Install(MusicPluginApi::Silent());
+    pivot::testing::OpenPackagedWindow(folder_.path(), kWidth, kHeight, platform_, engine_);
+    if (HasFatalFailure()) return;
 
     UserData& user = UserData::LoadUserData();
     const int percents[UserData::MAX_LEVEL] = {100, 100, 100, 100, 100, 100, 100, 82, 100, 100, 100, 100, 64, 100, 100, 37, 100};

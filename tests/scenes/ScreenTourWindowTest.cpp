@@ -43,6 +43,7 @@
 #include "game/ui/OptionDialog.h"
 #include "game/ui/PauseDialog.h"
 #include "tests/support/GlWindowFixture.h"
+#include "tests/scenes/PackagedWindow.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
@@ -78,24 +79,8 @@ int ColoursIn(const engine::RgbaImage& image) {
 class ScreenTourWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pivot::testing::HasDisplay()) << "no display; run the test under xvfb-run (the test command does)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::SdlPlatformOptions options;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    std::string error;
-    auto platform = engine::SdlPlatform::Open(options, &error);
-    ASSERT_TRUE(platform) << error;
-    platform_ = platform.get();
-    const fs::path packaged(PIVOT_PACKAGED_DIR);
-    ASSERT_TRUE(fs::exists(packaged / "resources/levels")) << "build the content targets first: " << packaged;
-    engine::EngineOptions engineOptions;
-    engineOptions.paths = {folder_ / "data", folder_ / "config", packaged / "resources", packaged / "streaming_assets"};
-    engineOptions.randomSeed = 1;
-    engine_ = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
-    MusicPlugin::Install(MusicPluginApi::Silent());
+    pivot::testing::OpenPackagedWindow(folder_.path(), kWidth, kHeight, platform_, engine_);
+    if (HasFatalFailure()) return;
     PrepareRecords(UserData::LoadUserData());
     fs::create_directories(shots_);
   }
