@@ -1,6 +1,7 @@
 // Opens the browser build in headless chromium (software WebGL), prints the page's console, waits
 // for a console line (or the first frame), and saves a screenshot of the page.
-//   node tools/web/check_page.mjs URL SCREENSHOT.png [--until TEXT] [--wait-ms N] [--size WxH]
+//   node tools/web/check_page.mjs URL SCREENSHOT.png [--until TEXT] [--wait-ms N] [--size WxH] [--shot-after-ms N]
+// --shot-after-ms: the screenshot is taken N ms after TEXT appeared (a picture in the middle of a level).
 // Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
 import puppeteer from 'puppeteer-core';
 
@@ -17,6 +18,7 @@ const option = (name, fallback) => {
 const until = option('--until', 'pivot: first frame drawn');
 const waitMs = Number(option('--wait-ms', '60000'));
 const [width, height] = option('--size', '540x960').split('x').map(Number);
+const shotAfterMs = Number(option('--shot-after-ms', '0'));
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -39,6 +41,7 @@ try {
   await page.goto(url, { waitUntil: 'load' });
   const timer = new Promise((resolve) => setTimeout(() => resolve(false), waitMs));
   const ok = await Promise.race([found, timer]);
+  if (ok && shotAfterMs > 0) await new Promise((resolve) => setTimeout(resolve, shotAfterMs));
   // Two more animation frames, so the picture is the one after the awaited line.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.screenshot({ path: screenshot });
