@@ -21,6 +21,9 @@ include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/engine/platform/web/shims ${PIV
 
 # Single-threaded (threads would need cross-origin isolation from the server); C++ exceptions on.
 add_compile_options(-fexceptions)
+# The coroutine shim (engine/platform/web/shims/coroutine) rests on the experimental names, which
+# this compiler marks as going away in its next release.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)

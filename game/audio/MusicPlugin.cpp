@@ -102,7 +102,7 @@ bool MusicPlugin::LoadFrom(const std::vector<std::string>& candidates) {
   // The browser build links no shared libraries (loading one would stop the page); its music
   // will play through the browser's own audio.
   engine::Log::Warning("The browser build has no music plug-in yet; the music stays silent.");
-  return candidates.empty();
+  return false;
 #endif
   std::vector<Attempt> attempts;
   void* library = nullptr;
