@@ -4,6 +4,7 @@
 // --shot-after-ms: the screenshot is taken N ms after TEXT appeared (a picture in the middle of a level).
 // --frames-ms N: before the screenshot, counts the page's animation frames for N ms and prints
 // their mean and longest interval.
+// --scale R: the device pixel ratio (1 by default; 2 or 3 as on phones).
 // --tap X,Y: after the first frame, one touch (start and end) at that page point, then wait for TEXT.
 // Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
 import puppeteer from 'puppeteer-core';
@@ -23,6 +24,7 @@ const waitMs = Number(option('--wait-ms', '60000'));
 const [width, height] = option('--size', '540x960').split('x').map(Number);
 const shotAfterMs = Number(option('--shot-after-ms', '0'));
 const tap = option('--tap', '');
+const scale = Number(option('--scale', '1'));
 const framesMs = Number(option('--frames-ms', '0'));
 const firstFrame = 'pivot: first frame drawn';
 
@@ -34,7 +36,7 @@ const browser = await puppeteer.launch({
 let status = 1;
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: tap !== '' });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: tap !== '' });
   const started = Date.now();
   let seen;
   let drawn;
