@@ -1,5 +1,27 @@
 #include "engine/audio/Mp3Decoder.h"
 
+#if defined(__EMSCRIPTEN__)
+// The browser build has no libmpg123: its music is decoded by the browser's own decoder, so an MP3
+// handed to the engine here is refused with a reason.
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::shared_ptr<AudioClip> Mp3Decoder::Decode(std::span<const std::uint8_t>, std::string_view name,
+                                              std::string* error) {
+  const std::string reason = "the MP3 '" + std::string(name) +
+                             "' cannot be decoded in the browser build (the browser's decoder plays the music)";
+  if (error)
+    *error = reason;
+  else
+    Log::Warning(reason);
+  return nullptr;
+}
+
+}  // namespace engine
+#else
 #include <mpg123.h>
 
 #include <algorithm>
@@ -168,3 +190,4 @@ std::shared_ptr<AudioClip> Mp3Decoder::Decode(std::span<const std::uint8_t> byte
 }
 
 }  // namespace engine
+#endif

@@ -8,8 +8,19 @@
 
 namespace engine {
 
-FileRequests::FileRequests(FileRequestMode mode, const World* world)
-    : mode_(mode), world_(world), worker_([this] { WorkerLoop(); }) {}
+namespace {
+// The browser build is single-threaded: it reads each file (from the page's packaged files) as it
+// is requested, on the frame thread, and delivers it in the next frame as the worker would.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kReadOnFrameThread = true;
+#else
+constexpr bool kReadOnFrameThread = false;
+#endif
+}  // namespace
+
+FileRequests::FileRequests(FileRequestMode mode, const World* world) : mode_(mode), world_(world) {
+  if (!kReadOnFrameThread) worker_ = std::thread([this] { WorkerLoop(); });
+}
 
 FileRequests::~FileRequests() {
   {
@@ -17,7 +28,7 @@ FileRequests::~FileRequests() {
     stopping_ = true;
   }
   jobAdded_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 std::int64_t FileRequests::CurrentFrame() const { return world_ ? world_->time().frameCount : deliveries_; }
@@ -39,7 +50,12 @@ std::shared_ptr<FileRequest> FileRequests::Get(std::string url) {
     jobs_.push_back(Job{id, frame, std::move(*file)});
   }
   queuedFrames_.emplace_back(frame, ++jobsQueued_);
-  jobAdded_.notify_one();
+  if (kReadOnFrameThread) {
+    std::lock_guard lock(mutex_);
+    ReadNextJob();
+  } else {
+    jobAdded_.notify_one();
+  }
   return request;
 }
 
@@ -51,16 +67,26 @@ void FileRequests::WorkerLoop() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-
-    // No logging here: log sinks (and LogCapture in tests) belong to the frame thread.
-    Result result{job.id, job.frame, {}, {}};
-    if (auto bytes = Files::ReadAllBytes(job.file, &result.error)) result.bytes = std::move(*bytes);
-
+    Result result = Read(job);
     lock.lock();
     finished_.push_back(std::move(result));
     ++jobsFinished_;
     jobFinished_.notify_all();
   }
+}
+
+FileRequests::Result FileRequests::Read(const Job& job) {
+  // No logging here: log sinks (and LogCapture in tests) belong to the frame thread.
+  Result result{job.id, job.frame, {}, {}};
+  if (auto bytes = Files::ReadAllBytes(job.file, &result.error)) result.bytes = std::move(*bytes);
+  return result;
+}
+
+void FileRequests::ReadNextJob() {
+  Job job = std::move(jobs_.front());
+  jobs_.pop_front();
+  finished_.push_back(Read(job));
+  ++jobsFinished_;
 }
 
 // Jobs are read in the order they were queued, so "every job of an earlier frame is finished"

@@ -20,7 +20,8 @@
 // error, like a missing file. Failures are also a warning in the log.
 //
 // One worker thread with a queue; the destructor stops it after the file it is reading and joins
-// it. Requests still queued then stay not done.
+// it. Requests still queued then stay not done. The browser build has no worker: it reads each
+// file when it is requested and still completes the request in a later frame.
 
 #include <condition_variable>
 #include <cstdint>
@@ -75,6 +76,9 @@ class FileRequests {
   std::int64_t CurrentFrame() const;
   void WaitForJobsOfEarlierFrames(std::unique_lock<std::mutex>& lock, std::int64_t frame);
   void WorkerLoop();
+  static Result Read(const Job& job);
+  // Without a worker (the browser build): reads the oldest queued job now. Holds mutex_.
+  void ReadNextJob();
   void Deliver(Result result);
 
   const FileRequestMode mode_;

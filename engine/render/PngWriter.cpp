@@ -1,6 +1,13 @@
 #include "engine/render/PngWriter.h"
 
+#if defined(__EMSCRIPTEN__)
+// The browser build encodes with stb_image_write, compiled into this file.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#else
 #include <png.h>
+#endif
 
 #include <cstdio>
 #include <system_error>
@@ -24,6 +31,12 @@ bool WritePng(const RgbaImage& image, const std::filesystem::path& path, std::st
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
 
   const std::filesystem::path temporary = path.string() + ".part";
+#if defined(__EMSCRIPTEN__)
+  if (!stbi_write_png(temporary.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    std::filesystem::remove(temporary, ec);
+    return fail("the file cannot be written (check the folder exists and is writable)");
+  }
+#else
   std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
   if (!file) return fail("the file cannot be created (check the folder exists and is writable)");
 
@@ -40,6 +53,7 @@ bool WritePng(const RgbaImage& image, const std::filesystem::path& path, std::st
     std::filesystem::remove(temporary, ec);
     return fail(why);
   }
+#endif
   std::filesystem::rename(temporary, path, ec);
   if (ec) {
     std::filesystem::remove(temporary, ec);

@@ -1,7 +1,17 @@
 #include "engine/render/Texture.h"
 
+#if defined(__EMSCRIPTEN__)
+// The browser build decodes with stb_image (PNG only, from memory), compiled into this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+#else
 #include <png.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <system_error>
@@ -36,6 +46,7 @@ std::string DimensionLimitText() {
          " pixels in all";
 }
 
+#if !defined(__EMSCRIPTEN__)
 // libpng's simplified reader; it keeps its own error state, so no longjmp crosses our frames.
 class PngImage {
  public:
@@ -53,6 +64,7 @@ class PngImage {
  private:
   png_image image_{};
 };
+#endif
 
 }  // namespace
 
@@ -91,6 +103,39 @@ std::shared_ptr<Texture> Texture::Solid(std::string name, int width, int height,
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// Decodes PNG bytes into RGBA8, or says in *reason why it cannot.
+std::shared_ptr<Texture> DecodePng(std::span<const std::uint8_t> bytes, std::string name,
+                                   std::string* reason) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
+    *reason = "it is not a PNG image (the PNG signature is missing)";
+    return nullptr;
+  }
+  const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7fffffff));
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+    *reason = std::string("its header is malformed (") + stbi_failure_reason() + ")";
+    return nullptr;
+  }
+  if (!DimensionsAllowed(width, height)) {
+    *reason = "it is " + std::to_string(width) + "x" + std::to_string(height) + " pixels; " +
+              DimensionLimitText() + "; scale the image down";
+    return nullptr;
+  }
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), stbi_image_free);
+  if (!pixels) {
+    *reason = std::string("its pixel data is damaged or truncated (") + stbi_failure_reason() + ")";
+    return nullptr;
+  }
+  const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  std::vector<std::uint8_t> rgba(pixels.get(), pixels.get() + size);
+  return Texture::Create(std::move(name), width, height, std::move(rgba));
+}
+#else
 // Decodes PNG bytes into RGBA8, or says in *reason why it cannot.
 std::shared_ptr<Texture> DecodePng(std::span<const std::uint8_t> bytes, std::string name,
                                    std::string* reason) {
@@ -119,6 +164,7 @@ std::shared_ptr<Texture> DecodePng(std::span<const std::uint8_t> bytes, std::str
   return Texture::Create(std::move(name), static_cast<int>(width), static_cast<int>(height),
                          std::move(rgba));
 }
+#endif
 
 }  // namespace
 

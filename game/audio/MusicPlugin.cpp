@@ -98,6 +98,12 @@ bool MusicPlugin::LoadFrom(const std::vector<std::string>& candidates) {
   g_libraryLoaded = false;
   g_reportedUnavailable.clear();
   g_api = {};
+#if defined(__EMSCRIPTEN__)
+  // The browser build links no shared libraries (loading one would stop the page); its music
+  // will play through the browser's own audio.
+  engine::Log::Warning("The browser build has no music plug-in yet; the music stays silent.");
+  return false;
+#endif
   std::vector<Attempt> attempts;
   void* library = nullptr;
   std::string loaded;

@@ -1,0 +1,108 @@
+// pivot in the browser: the page's entry point. It reads the page's query (?level=N&autoplay=1,
+// the same choices as the desktop's command line: level, autoplay, menu), opens the canvas and
+// starts the application at the home screen, or straight in that level; then the page's
+// animation frames drive the engine, one Step per frame with the real time since the last one.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/runtime/Engine.h"
+#include "game/app/CommandLine.h"
+#include "game/scenes/ApplicationScenes.h"
+
+namespace {
+
+// The query's pairs as command line arguments: "?level=3&autoplay=1" is "--level 3 --autoplay".
+// A flag's value "0" leaves it out; any other value turns it on.
+std::vector<std::string> ArgumentsOf(std::string_view query) {
+  if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+  std::vector<std::string> arguments;
+  while (!query.empty()) {
+    const size_t end = std::min(query.find('&'), query.size());
+    const std::string_view pair = query.substr(0, end);
+    query.remove_prefix(std::min(end + 1, query.size()));
+    if (pair.empty()) continue;
+    const size_t equals = pair.find('=');
+    const std::string name(pair.substr(0, equals));
+    const std::string value(equals == std::string_view::npos ? "1" : pair.substr(equals + 1));
+    if (name == "autoplay") {
+      if (value != "0") arguments.push_back("--autoplay");
+    } else {
+      arguments.push_back("--" + name);
+      arguments.push_back(value);
+    }
+  }
+  return arguments;
+}
+
+struct Page {
+  std::unique_ptr<engine::Engine> engine;
+  double lastFrameMs = 0;
+  long frames = 0;
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+void RunFrame() {
+  Page& page = ThePage();
+  const double now = emscripten_get_now();
+  // A long stall (a hidden tab, a debugger) must not turn into one huge step.
+  const float dt = page.frames == 0 ? 1.f / 60.f : static_cast<float>(std::min((now - page.lastFrameMs) / 1000.0, 0.1));
+  page.lastFrameMs = now;
+  page.engine->Step(dt);
+  if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
+  if (page.engine->quitRequested()) {
+    emscripten_cancel_main_loop();
+    page.engine.reset();
+    std::printf("pivot: the game has ended; reload the page to play again\n");
+  }
+}
+
+}  // namespace
+
+int main() {
+  const char* query = emscripten_run_script_string("window.location.search");
+  const pivot::CommandLine line = pivot::CommandLine::Parse(ArgumentsOf(query ? query : ""));
+  if (line.outcome() != pivot::CommandLine::Outcome::Run) {
+    std::fprintf(stderr, "pivot: the page address is not understood: %s", line.ErrorReport().c_str());
+    return 1;
+  }
+  const pivot::CommandLineOptions& options = line.options();
+
+  std::string error;
+  auto platform = engine::WebPlatform::Open({}, &error);
+  if (!platform) {
+    std::fprintf(stderr, "pivot: cannot draw on this page: %s\n", error.c_str());
+    return 1;
+  }
+  engine::EngineOptions engineOptions;
+  // The packaged files sit in the page's file system, under /pivot; saves stay in memory for now.
+  engineOptions.paths.resourcesDir = "/pivot/resources";
+  engineOptions.paths.streamingAssetsDir = "/pivot/streaming_assets";
+  engineOptions.paths.dataDir = "/home/web_user/pivot/data";
+  engineOptions.paths.configDir = "/home/web_user/pivot/config";
+  engineOptions.fileRequests = engine::FileRequestMode::Asynchronous;
+
+  Page& page = ThePage();
+  page.engine = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
+  pivot::ApplicationOptions app;
+  app.play.autoplay = options.play.autoplay;
+  app.play.tapTimes = options.play.tapTimes;
+  app.play.packagedArt = true;  // the painted sprites of each level's world
+  app.startLevel = options.play.level;
+  app.openMenu = options.menu;
+  pivot::StartApplication(page.engine->world(), std::move(app));
+  emscripten_set_main_loop(RunFrame, 0, false);  // on requestAnimationFrame
+  return 0;
+}

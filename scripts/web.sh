@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The browser build of Pivot. `bash scripts/web.sh` installs what it needs (emscripten, chromium,
+# stb), builds build/web/ (index.html, pivot.js, pivot.wasm, pivot.data) and prints where it is;
+# `bash scripts/web.sh serve` builds and then serves that folder on 127.0.0.1;
+# `bash scripts/web.sh check` builds, serves it for a moment and opens it in headless chromium
+# (tools/web/check_page.mjs, with puppeteer-core from npm): the home screen, then level 0 played by
+# the auto player to its result line; the screenshots go to build/web/check/.
+# The packaged levels and sprites come from the desktop build's content step (build/test/game):
+# build that first (see the README); the page's data is copied from there.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/web"
+content="${PIVOT_WEB_CONTENT:-$root/build/test/game}"
+port="${PIVOT_WEB_PORT:-8080}"
+
+packages=(emscripten chromium libstb-dev nlohmann-json3-dev fonts-dejavu-core)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "web: these packages are missing and sudo is not available: ${missing[*]}" >&2
+      echo "web: run this script as root, or install them with apt-get." >&2
+      exit 1
+    fi
+    sudo_cmd=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -d "$content/resources" ]; then
+  echo "web: the packaged resources are missing ($content/resources)." >&2
+  echo "web: build the desktop game first: cmake --preset test && cmake --build --preset test -j 4" >&2
+  echo "web: (or point PIVOT_WEB_CONTENT at a build's game folder)" >&2
+  exit 1
+fi
+
+# Emscripten's JavaScript optimiser finds its modules only through Debian's Node.js folder.
+export NODE_PATH=/usr/share/nodejs
+cd "$root"
+cmake --preset web -DPIVOT_WEB_CONTENT="$content" >/dev/null
+cmake --build --preset web -j "${PIVOT_WEB_JOBS:-4}"
+echo "web: built $build/index.html"
+ls -l "$build"/index.html "$build"/pivot.js "$build"/pivot.wasm "$build"/pivot.data
+
+if [ "${1:-}" = "check" ]; then
+  if [ ! -d "$root/tools/web/node_modules/puppeteer-core" ]; then
+    (cd "$root/tools/web" && npm install --no-audit --no-fund --no-package-lock)
+  fi
+  mkdir -p "$build/check"
+  (cd "$build" && exec python3 -m http.server "$port" --bind 127.0.0.1 >"$build/check/server.log" 2>&1) &
+  server=$!
+  trap 'kill "$server" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+    sleep 0.1
+  done
+  node "$root/tools/web/check_page.mjs" "http://127.0.0.1:$port/" "$build/check/home.png"
+  node "$root/tools/web/check_page.mjs" "http://127.0.0.1:$port/?level=0&autoplay=1" "$build/check/level0.png" \
+    --until "result=" --wait-ms 180000
+  exit 0
+fi
+
+if [ "${1:-}" = "serve" ]; then
+  echo "web: serving http://127.0.0.1:$port/ (Ctrl-C stops it)"
+  cd "$build"
+  exec python3 -m http.server "$port" --bind 127.0.0.1
+fi

@@ -1,0 +1,86 @@
+// Opens the browser build in headless chromium (software WebGL), prints the page's console, waits
+// for a console line (or the first frame), and saves a screenshot of the page.
+//   node tools/web/check_page.mjs URL SCREENSHOT.png [--until TEXT] [--wait-ms N] [--size WxH] [--shot-after-ms N]
+// --shot-after-ms: the screenshot is taken N ms after TEXT appeared (a picture in the middle of a level).
+// --frames-ms N: before the screenshot, counts the page's animation frames for N ms and prints
+// their mean and longest interval.
+// --scale R: the device pixel ratio (1 by default; 2 or 3 as on phones).
+// --tap X,Y: after the first frame, one touch (start and end) at that page point, then wait for TEXT.
+// Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
+import puppeteer from 'puppeteer-core';
+
+const args = process.argv.slice(2);
+if (args.length < 2) {
+  console.error('usage: node check_page.mjs URL SCREENSHOT.png [--until TEXT] [--wait-ms N] [--size WxH]');
+  process.exit(1);
+}
+const [url, screenshot] = args;
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
+};
+const until = option('--until', 'pivot: first frame drawn');
+const waitMs = Number(option('--wait-ms', '60000'));
+const [width, height] = option('--size', '540x960').split('x').map(Number);
+const shotAfterMs = Number(option('--shot-after-ms', '0'));
+const tap = option('--tap', '');
+const scale = Number(option('--scale', '1'));
+const framesMs = Number(option('--frames-ms', '0'));
+const firstFrame = 'pivot: first frame drawn';
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+});
+let status = 1;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: tap !== '' });
+  const started = Date.now();
+  let seen;
+  let drawn;
+  const found = new Promise((resolve) => { seen = resolve; });
+  const firstFrameDrawn = new Promise((resolve) => { drawn = resolve; });
+  page.on('console', (message) => {
+    const text = message.text();
+    console.log(`[${((Date.now() - started) / 1000).toFixed(2)}s ${message.type()}] ${text}`);
+    if (text.includes(firstFrame)) drawn(true);
+    if (text.includes(until) && (tap === '' || tapped)) seen(true);
+  });
+  page.on("pageerror", (error) => console.log(`[page error] ${error.stack || error.message}`));
+  let tapped = false;
+  await page.goto(url, { waitUntil: 'load' });
+  const timer = new Promise((resolve) => setTimeout(() => resolve(false), waitMs));
+  if (tap !== '' && await Promise.race([firstFrameDrawn, timer])) {
+    const [x, y] = tap.split(',').map(Number);
+    tapped = true;
+    await page.touchscreen.tap(x, y);
+    console.log(`check: touched the page at ${x},${y}`);
+  }
+  const ok = await Promise.race([found, timer]);
+  if (ok && shotAfterMs > 0) await new Promise((resolve) => setTimeout(resolve, shotAfterMs));
+  if (framesMs > 0) {
+    const stats = await page.evaluate((span) => new Promise((resolve) => {
+      const times = [];
+      const step = (t) => {
+        times.push(t);
+        if (t - times[0] < span) requestAnimationFrame(step);
+        else resolve(times);
+      };
+      requestAnimationFrame(step);
+    }), framesMs);
+    const gaps = stats.slice(1).map((t, i) => t - stats[i]);
+    const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+    console.log(`check: ${gaps.length} frames in ${framesMs} ms: mean ${mean.toFixed(2)} ms, longest ${Math.max(...gaps).toFixed(2)} ms`);
+  }
+  // Two more animation frames, so the picture is the one after the awaited line.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.screenshot({ path: screenshot });
+  console.log(ok ? `check: '${until}' seen after ${(Date.now() - started) / 1000}s; screenshot ${screenshot}`
+                 : `check: '${until}' not seen within ${waitMs} ms; screenshot ${screenshot}`);
+  status = ok ? 0 : 1;
+} finally {
+  await browser.close();
+}
+process.exit(status);
