@@ -23,7 +23,7 @@ void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 }  // namespace
 
 GlRenderer::GlRenderer(const GlFunctions& gl, std::unique_ptr<FontRasteriser> fonts)
-    : gl_(gl), frame_(std::move(fonts)), textures_(gl) {}
+    : gl_(gl), frame_(std::move(fonts)), textures_(gl_) {}
 
 GlRenderer::~GlRenderer() = default;  // GL objects go in Release, while the context exists
 

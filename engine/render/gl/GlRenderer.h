@@ -66,7 +66,8 @@ class GlRenderer final : public RenderTarget {
   void DrawBatches();
   void CopyToWindow();
 
-  const GlFunctions& gl_;
+  // A copy of the table: a caller's table may go before the renderer does.
+  const GlFunctions gl_;
   FrameBuilder frame_;
   GlTextureCache textures_;
   GlShaderProgram programs_[3];
