@@ -8,7 +8,8 @@
 // --tap X,Y: after the first frame, one touch (start and end) at that page point, then wait for TEXT.
 // --reload-after TEXT2 --reload-until TEXT3: once TEXT appeared, waits for TEXT2 to appear after it
 // (the game's word that its save reached the browser's storage), reloads the page and waits for
-// TEXT3 (a line the reloaded game prints from what it loaded); the screenshot is the reloaded page.
+// TEXT3 (a line the reloaded game prints from what it loaded); SCREENSHOT is then the page before
+// the reload, and the reloaded page goes beside it as NAME-reloaded.png.
 // Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
 import puppeteer from 'puppeteer-core';
 
@@ -80,8 +81,10 @@ try {
     if (!ok) console.log(`check: '${reloadAfter}' not seen after '${until}' within ${waitMs} ms`);
   }
   if (ok && reloadUntil !== '') {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.screenshot({ path: screenshot });
     reloaded = true;
-    console.log('check: reloading the page');
+    console.log(`check: screenshot ${screenshot}; reloading the page`);
     await page.reload({ waitUntil: 'load' });
     ok = await Promise.race([seenAfterReload, timer]);
     console.log(ok ? `check: '${reloadUntil}' seen after the reload`
@@ -104,10 +107,11 @@ try {
   }
   // Two more animation frames, so the picture is the one after the awaited line.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.screenshot({ path: screenshot });
+  const finalShot = reloaded ? screenshot.replace(/(\.png)?$/, '-reloaded.png') : screenshot;
+  await page.screenshot({ path: finalShot });
   const awaited = reloadUntil !== '' ? reloadUntil : until;
-  console.log(ok ? `check: '${awaited}' seen after ${(Date.now() - started) / 1000}s; screenshot ${screenshot}`
-                 : `check: '${awaited}' not seen within ${waitMs} ms; screenshot ${screenshot}`);
+  console.log(ok ? `check: '${awaited}' seen after ${(Date.now() - started) / 1000}s; screenshot ${finalShot}`
+                 : `check: '${awaited}' not seen within ${waitMs} ms; screenshot ${finalShot}`);
   status = ok ? 0 : 1;
 } finally {
   await browser.close();
