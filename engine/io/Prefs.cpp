@@ -6,6 +6,21 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// In the browser the player's folders live in the page's memory, mounted over the browser's
+// storage: a replaced file reaches that storage only when the page writes its folders through.
+// The write is asynchronous; the page logs when it is done (or why it failed).
+EM_JS(void, pivot_write_through_to_browser_storage, (), {
+  FS.syncfs(false, function(error) {
+    if (error) console.error("pivot: the progress could not be kept in the browser's storage (" + error +
+                             "); it stays until the page is closed. Allow this site to store data.");
+    else console.log("pivot: progress kept in the browser's storage");
+  });
+});
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/JsonText.h"
@@ -16,6 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// Nothing to do on the desktop, where the file written is already on disk.
+void WriteThroughToBrowserStorage() {
+#if defined(__EMSCRIPTEN__)
+  pivot_write_through_to_browser_storage();
+#endif
+}
 
 std::optional<int> AsInt(const json& value) {
   if (value.is_number_integer()) {
@@ -146,7 +168,10 @@ void Prefs::Recover(const std::string& reason) {
 
 bool Prefs::Restore(std::string* error) {
   bool folderReady = file_.parent_path().empty() || Files::CreateFolders(file_.parent_path(), error);
-  if (folderReady && Files::WriteAllText(file_, Serialize(), error)) return true;
+  if (folderReady && Files::WriteAllText(file_, Serialize(), error)) {
+    WriteThroughToBrowserStorage();
+    return true;
+  }
   dirty_ = true;
   return false;
 }
@@ -211,6 +236,7 @@ bool Prefs::Save() {
   }
   dirty_ = false;
   WriteSpareCopy(text);
+  WriteThroughToBrowserStorage();
   return true;
 }
 

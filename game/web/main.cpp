@@ -2,6 +2,8 @@
 // the same choices as the desktop's command line: level, autoplay, menu), opens the canvas and
 // starts the application at the home screen, or straight in that level; then the page's
 // animation frames drive the engine, one Step per frame with the real time since the last one.
+// The player's folders (progress and options) are kept in the browser's storage (IndexedDB): the
+// game starts once they are loaded from it, and each save of the preferences writes them back.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -16,6 +18,7 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CommandLine.h"
+#include "game/base/UserData.h"
 #include "game/scenes/ApplicationScenes.h"
 
 namespace {
@@ -43,7 +46,13 @@ std::vector<std::string> ArgumentsOf(std::string_view query) {
   return arguments;
 }
 
+// Where the player's data and options live in the page's file system; both are mounted over the
+// browser's storage.
+constexpr const char* kDataDir = "/home/web_user/pivot/data";
+constexpr const char* kConfigDir = "/home/web_user/pivot/config";
+
 struct Page {
+  pivot::CommandLineOptions options;
   std::unique_ptr<engine::Engine> engine;
   double lastFrameMs = 0;
   long frames = 0;
@@ -54,8 +63,81 @@ Page& ThePage() {
   return page;
 }
 
+// Mounts the player's folders over the browser's storage and starts loading what it holds; the
+// page's Module.pivotStorage becomes "loaded" (or "failed", with the reason logged) when it is done.
+EM_JS(void, pivot_load_player_folders, (const char* dataDir, const char* configDir), {
+  Module.pivotStorage = "loading";
+  [ UTF8ToString(dataDir), UTF8ToString(configDir) ].forEach(function(folder) {
+    FS.mkdirTree(folder);
+    FS.mount(IDBFS, {}, folder);
+  });
+  FS.syncfs(true, function(error) {
+    if (error) {
+      console.error("pivot: the saved progress could not be read from the browser's storage (" + error +
+                    "); playing with a fresh one. Allow this site to store data to keep progress.");
+      Module.pivotStorage = "failed";
+    } else {
+      Module.pivotStorage = "loaded";
+    }
+  });
+});
+
+EM_JS(int, pivot_player_folders_loaded, (), { return Module.pivotStorage == "loading" ? 0 : 1; });
+
+// What the loaded progress holds, in one console line: how far the player got and the best of
+// each level played so far.
+void ReportLoadedProgress() {
+  const pivot::UserData& user = pivot::UserData::GetInstance();
+  std::string line = "pivot: saved progress loaded: furthest level " + std::to_string(user.MaxLevel());
+  for (int level = 0; level < pivot::UserData::MAX_LEVEL; ++level) {
+    const pivot::UserData::LevelBest best = user.BestOf(level);
+    if (best.percent == 0 && !best.won) continue;
+    line += ", level " + std::to_string(level) + " best " + std::to_string(best.percent) + "%";
+    if (best.won) line += " won";
+  }
+  std::printf("%s\n", line.c_str());
+}
+
+// Opens the canvas and starts the application; false (with the reason logged) when the page
+// cannot draw.
+bool StartGame(Page& page) {
+  std::string error;
+  auto platform = engine::WebPlatform::Open({}, &error);
+  if (!platform) {
+    std::fprintf(stderr, "pivot: cannot draw on this page: %s\n", error.c_str());
+    return false;
+  }
+  engine::EngineOptions engineOptions;
+  // The packaged files sit in the page's file system, under /pivot.
+  engineOptions.paths.resourcesDir = "/pivot/resources";
+  engineOptions.paths.streamingAssetsDir = "/pivot/streaming_assets";
+  engineOptions.paths.dataDir = kDataDir;
+  engineOptions.paths.configDir = kConfigDir;
+  engineOptions.fileRequests = engine::FileRequestMode::Asynchronous;
+
+  page.engine = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
+  pivot::ApplicationOptions app;
+  app.play.autoplay = page.options.play.autoplay;
+  app.play.tapTimes = page.options.play.tapTimes;
+  app.play.packagedArt = true;  // the painted sprites of each level's world
+  app.startLevel = page.options.play.level;
+  app.openMenu = page.options.menu;
+  pivot::StartApplication(page.engine->world(), std::move(app));
+  ReportLoadedProgress();
+  return true;
+}
+
 void RunFrame() {
   Page& page = ThePage();
+  if (!page.engine) {
+    // Until the saved progress is loaded, nothing starts: the game must not begin with (and then
+    // save over it) a fresh one.
+    if (!pivot_player_folders_loaded()) return;
+    if (!StartGame(page)) {
+      emscripten_cancel_main_loop();
+      return;
+    }
+  }
   const double now = emscripten_get_now();
   // A long stall (a hidden tab, a debugger) must not turn into one huge step.
   const float dt = page.frames == 0 ? 1.f / 60.f : static_cast<float>(std::min((now - page.lastFrameMs) / 1000.0, 0.1));
@@ -78,31 +160,8 @@ int main() {
     std::fprintf(stderr, "pivot: the page address is not understood: %s", line.ErrorReport().c_str());
     return 1;
   }
-  const pivot::CommandLineOptions& options = line.options();
-
-  std::string error;
-  auto platform = engine::WebPlatform::Open({}, &error);
-  if (!platform) {
-    std::fprintf(stderr, "pivot: cannot draw on this page: %s\n", error.c_str());
-    return 1;
-  }
-  engine::EngineOptions engineOptions;
-  // The packaged files sit in the page's file system, under /pivot; saves stay in memory for now.
-  engineOptions.paths.resourcesDir = "/pivot/resources";
-  engineOptions.paths.streamingAssetsDir = "/pivot/streaming_assets";
-  engineOptions.paths.dataDir = "/home/web_user/pivot/data";
-  engineOptions.paths.configDir = "/home/web_user/pivot/config";
-  engineOptions.fileRequests = engine::FileRequestMode::Asynchronous;
-
-  Page& page = ThePage();
-  page.engine = std::make_unique<engine::Engine>(std::move(platform), engineOptions);
-  pivot::ApplicationOptions app;
-  app.play.autoplay = options.play.autoplay;
-  app.play.tapTimes = options.play.tapTimes;
-  app.play.packagedArt = true;  // the painted sprites of each level's world
-  app.startLevel = options.play.level;
-  app.openMenu = options.menu;
-  pivot::StartApplication(page.engine->world(), std::move(app));
+  ThePage().options = line.options();
+  pivot_load_player_folders(kDataDir, kConfigDir);
   emscripten_set_main_loop(RunFrame, 0, false);  // on requestAnimationFrame
   return 0;
 }

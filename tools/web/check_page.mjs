@@ -6,6 +6,10 @@
 // their mean and longest interval.
 // --scale R: the device pixel ratio (1 by default; 2 or 3 as on phones).
 // --tap X,Y: after the first frame, one touch (start and end) at that page point, then wait for TEXT.
+// --reload-after TEXT2 --reload-until TEXT3: once TEXT appeared, waits for TEXT2 to appear after it
+// (the game's word that its save reached the browser's storage), reloads the page and waits for
+// TEXT3 (a line the reloaded game prints from what it loaded); SCREENSHOT is then the page before
+// the reload, and the reloaded page goes beside it as NAME-reloaded.png.
 // Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
 import puppeteer from 'puppeteer-core';
 
@@ -26,6 +30,8 @@ const shotAfterMs = Number(option('--shot-after-ms', '0'));
 const tap = option('--tap', '');
 const scale = Number(option('--scale', '1'));
 const framesMs = Number(option('--frames-ms', '0'));
+const reloadAfter = option('--reload-after', '');
+const reloadUntil = option('--reload-until', '');
 const firstFrame = 'pivot: first frame drawn';
 
 const browser = await puppeteer.launch({
@@ -40,13 +46,24 @@ try {
   const started = Date.now();
   let seen;
   let drawn;
+  let untilSeen = false;
+  let written;
+  let reloaded;
+  let reloadSeen;
+  const writtenAfterUntil = new Promise((resolve) => { written = resolve; });
+  const seenAfterReload = new Promise((resolve) => { reloadSeen = resolve; });
   const found = new Promise((resolve) => { seen = resolve; });
   const firstFrameDrawn = new Promise((resolve) => { drawn = resolve; });
   page.on('console', (message) => {
     const text = message.text();
     console.log(`[${((Date.now() - started) / 1000).toFixed(2)}s ${message.type()}] ${text}`);
     if (text.includes(firstFrame)) drawn(true);
-    if (text.includes(until) && (tap === '' || tapped)) seen(true);
+    if (reloadAfter !== '' && untilSeen && !reloaded && text.includes(reloadAfter)) written(true);
+    if (reloadUntil !== '' && reloaded && text.includes(reloadUntil)) reloadSeen(true);
+    if (!untilSeen && text.includes(until) && (tap === '' || tapped)) {
+      untilSeen = true;
+      seen(true);
+    }
   });
   page.on("pageerror", (error) => console.log(`[page error] ${error.stack || error.message}`));
   let tapped = false;
@@ -58,7 +75,21 @@ try {
     await page.touchscreen.tap(x, y);
     console.log(`check: touched the page at ${x},${y}`);
   }
-  const ok = await Promise.race([found, timer]);
+  let ok = await Promise.race([found, timer]);
+  if (ok && reloadUntil !== '') {
+    ok = reloadAfter === '' || await Promise.race([writtenAfterUntil, timer]);
+    if (!ok) console.log(`check: '${reloadAfter}' not seen after '${until}' within ${waitMs} ms`);
+  }
+  if (ok && reloadUntil !== '') {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.screenshot({ path: screenshot });
+    reloaded = true;
+    console.log(`check: screenshot ${screenshot}; reloading the page`);
+    await page.reload({ waitUntil: 'load' });
+    ok = await Promise.race([seenAfterReload, timer]);
+    console.log(ok ? `check: '${reloadUntil}' seen after the reload`
+                   : `check: '${reloadUntil}' not seen after the reload within ${waitMs} ms`);
+  }
   if (ok && shotAfterMs > 0) await new Promise((resolve) => setTimeout(resolve, shotAfterMs));
   if (framesMs > 0) {
     const stats = await page.evaluate((span) => new Promise((resolve) => {
@@ -76,9 +107,11 @@ try {
   }
   // Two more animation frames, so the picture is the one after the awaited line.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.screenshot({ path: screenshot });
-  console.log(ok ? `check: '${until}' seen after ${(Date.now() - started) / 1000}s; screenshot ${screenshot}`
-                 : `check: '${until}' not seen within ${waitMs} ms; screenshot ${screenshot}`);
+  const finalShot = reloaded ? screenshot.replace(/(\.png)?$/, '-reloaded.png') : screenshot;
+  await page.screenshot({ path: finalShot });
+  const awaited = reloadUntil !== '' ? reloadUntil : until;
+  console.log(ok ? `check: '${awaited}' seen after ${(Date.now() - started) / 1000}s; screenshot ${finalShot}`
+                 : `check: '${awaited}' not seen within ${waitMs} ms; screenshot ${finalShot}`);
   status = ok ? 0 : 1;
 } finally {
   await browser.close();
