@@ -16,27 +16,7 @@ content="${PIVOT_WEB_CONTENT:-$root/build/test/game}"
 port="${PIVOT_WEB_PORT:-8080}"
 
 packages=(emscripten chromium libstb-dev nlohmann-json3-dev fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-      echo "web: these packages are missing and sudo is not available: ${missing[*]}" >&2
-      echo "web: run this script as root, or install them with apt-get." >&2
-      exit 1
-    fi
-    sudo_cmd=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash "$root/scripts/install_packages.sh" web "${packages[@]}"
 
 if [ ! -d "$content/resources" ]; then
   echo "web: the packaged resources are missing ($content/resources)." >&2
