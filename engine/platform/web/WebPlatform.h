@@ -67,6 +67,7 @@ class WebPlatform final : public Platform {
               std::unique_ptr<GlRenderer> renderer);
   void RegisterCallbacks();
   void UnregisterCallbacks();
+  void SetCallbacks(bool on);
   // Matches the canvas's drawing buffer to its size on the page and the pixel ratio.
   void FitCanvas();
   void Apply(const PageEvent& event, Input& input);
