@@ -1,0 +1,71 @@
+#pragma once
+// OwnLevelLibrary: the levels the player made from their own songs, kept in the player's data folder.
+//
+// Each own level is a folder "<data folder>/my_songs/<id>/" holding:
+//   level.json   the level's LevelDataMaster (clipName "song", the world it is drawn in)
+//   song.json    the song's ClipData (caption = the level's name, the tempo, addoffset = the first beat,
+//                the level string) and, beside the packaged fields, "ownLevel": { "name", "difficulty",
+//                "source" (the song file's name), "bpm" (the exact tempo found), "durationSeconds" }
+//   song.mp3     the player's song, copied as it was
+//   song.bytes   the song's spectrum recording for the bars
+// A folder is only ever complete: it is written under a temporary name and renamed into place.
+// The id is made from the name (lower-case letters, digits and '-'); making the same song with the
+// same settings again gives the same level in the same folder.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pivot {
+
+enum class OwnLevelDifficulty { Easy, Normal, Hard };
+
+// "easy", "normal", "hard"; none for anything else.
+std::optional<OwnLevelDifficulty> OwnLevelDifficultyFromName(const std::string& name);
+const char* NameOf(OwnLevelDifficulty difficulty);
+
+struct OwnLevelInfo {
+  std::string id;                  // the folder's name
+  std::string name;                // shown in the list and in play
+  OwnLevelDifficulty difficulty = OwnLevelDifficulty::Normal;
+  std::string source;              // the song file it was made from
+  double bpm = 0;                  // the song's tempo
+  double durationSeconds = 0;      // the song's length
+  std::filesystem::path folder;    // where its files are
+};
+
+struct OwnLevelMakeResult {
+  bool made = false;
+  // For the player: what was made ("Made <name>: 128.0 bpm, 212 taps") or what went wrong and what
+  // to do about it ("<file> is not an audio file: choose an MP3").
+  std::string message;
+  std::optional<OwnLevelInfo> level;  // the level made
+};
+
+class OwnLevelLibrary {
+ public:
+  // The library in the player's data folder (the folder itself is created when a level is made).
+  explicit OwnLevelLibrary(std::filesystem::path dataDir);
+
+  static constexpr const char* kFolderName = "my_songs";
+  std::filesystem::path folder() const { return dataDir_ / kFolderName; }
+
+  // Every complete own level, by name. Folders that cannot be read are left out (and logged once).
+  std::vector<OwnLevelInfo> List() const;
+  std::optional<OwnLevelInfo> Find(const std::string& id) const;
+
+  // Makes a level from the song file: finds its tempo and first beat, builds the level, records the
+  // spectrum and writes the folder. An empty name takes the file's name. Nothing is left behind
+  // when it fails.
+  OwnLevelMakeResult Make(const std::filesystem::path& song, OwnLevelDifficulty difficulty,
+                          const std::string& name = {});
+
+  // Removes the level's folder; false with the reason in *error.
+  bool Remove(const std::string& id, std::string* error);
+
+ private:
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace pivot
