@@ -14,7 +14,7 @@ fi
 "${run[@]}"
 shots=build/test/screenshots
 names=(home level_list options calibration_tap_along calibration_picture quit_dialog tutorial_first_tap
-  tutorial_special_tile play_tap_marks pause retry level_complete game_complete)
+  tutorial_special_tile play_tap_marks pause retry level_complete game_complete my_songs my_songs_add)
 for name in "${names[@]}"; do
   if [ ! -s "$shots/$name.png" ]; then
     echo "screenshots: $shots/$name.png was not written; see the test output above" >&2

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace engine {
@@ -47,7 +49,13 @@ bool Input::IsTouchTaken(int fingerId) const {
   return std::find(takenTouches_.begin(), takenTouches_.end(), fingerId) != takenTouches_.end();
 }
 
+void Input::TextTyped(std::string_view utf8) { typedText_.append(utf8); }
+
+void Input::FileDropped(std::string path) { droppedFiles_.push_back(std::move(path)); }
+
 void Input::BeginFrame() {
+  typedText_.clear();
+  droppedFiles_.clear();
   anyDown_ = false;
   otherDowns_ = 0;
   otherDownsTaken_ = 0;

@@ -6,6 +6,10 @@
 // kMouseFingerId (Began on press, Moved while held and moving, Stationary while held, Ended on
 // release), so touch code works on a desktop.
 //
+// Text typed this frame (what the keys wrote, in UTF-8, pasted text included) and the files dropped
+// on the window this frame come beside the presses; a text field reads the first, a screen that
+// takes files the second. Both are emptied at the start of each frame.
+//
 // Each press may carry the moment it was pressed, on the audio DSP clock (seconds, the clock the
 // music plays on): the window stamps a press as it reads the event, the headless backend and the
 // auto player give the exact moment they press at. Rhythm code judges a tap at that moment, not
@@ -13,6 +17,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -81,6 +87,11 @@ class Input {
   // (none for a press without a moment).
   std::vector<std::optional<double>> TapMoments() const;
 
+  // The text typed this frame, in UTF-8 (empty when nothing was typed).
+  const std::string& typedText() const { return typedText_; }
+  // The paths of the files dropped on the window this frame, in the order they came.
+  const std::vector<std::string>& droppedFiles() const { return droppedFiles_; }
+
   // --- for backends -------------------------------------------------------------------------
   // Starts a new frame: what went down last frame is cleared; held keys stay held; touches that
   // ended are dropped and the others become Stationary until they move.
@@ -101,6 +112,10 @@ class Input {
   void TouchBegan(int fingerId, Vec2 position, std::optional<double> pressedAt = std::nullopt);
   void TouchMoved(int fingerId, Vec2 position);
   void TouchEnded(int fingerId, Vec2 position, bool canceled = false);
+  // Text the keyboard (or a paste) wrote this frame, appended to what came before it.
+  void TextTyped(std::string_view utf8);
+  // A file dropped on the window.
+  void FileDropped(std::string path);
 
  private:
   Touch* FindTouch(int fingerId);
@@ -121,6 +136,8 @@ class Input {
   Vec2 mousePosition_;
   std::vector<Touch> touches_;
   std::vector<Press> presses_;
+  std::string typedText_;
+  std::vector<std::string> droppedFiles_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 namespace engine::keys {
 
+inline constexpr KeyCode kBackspace = 8;
 inline constexpr KeyCode kReturn = 13;
 inline constexpr KeyCode kEscape = 27;
 inline constexpr KeyCode kSpace = 32;

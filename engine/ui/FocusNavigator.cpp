@@ -66,6 +66,12 @@ void FocusNavigator::Focus(Ref<Selectable> control) {
   row_ = -1;
 }
 
+void FocusNavigator::FocusTyping(Ref<Selectable> control) {
+  if (focused_ == control) return;
+  if (focused_ && focused_->isActiveAndEnabled() && !covered_) covered_ = focused_;
+  Focus(control);
+}
+
 void FocusNavigator::Process(const UiLayout& layout, const ControlAt& controlAt, Input& input) {
   const std::optional<Command> command = CommandOf(input);
   if (ProcessOpenList(layout, command.value_or(Command::Left))) {

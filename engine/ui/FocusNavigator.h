@@ -52,6 +52,9 @@ class FocusNavigator {
   bool idle() const { return !focused_ && !covered_; }
   // Puts the focus on `control` (none: no focus), e.g. to start a menu on a given button.
   void Focus(Ref<Selectable> control);
+  // Puts the focus on a control that takes the keys to itself (a text field being edited); the
+  // control focused before gets the focus back once it is in reach again (as under a dialog).
+  void FocusTyping(Ref<Selectable> control);
 
  private:
   // The controls that can take the focus now, in layout order.

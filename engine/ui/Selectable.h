@@ -19,6 +19,7 @@
 namespace engine {
 
 class Image;
+class Input;
 
 class Selectable : public UiComponent {
  public:
@@ -65,6 +66,11 @@ class Selectable : public UiComponent {
   // Acts as a click would (when interactable and active in the hierarchy); returns whether it
   // acted. Game code and tests use it to drive a control without a pointer.
   bool Click();
+
+  // Whether the control wants the keyboard to itself this frame (a text field being edited): the
+  // UiSystem then gives it the frame's keys (TakeKeys) and the menu focus moves to it and rests.
+  virtual bool takesKeys() const { return false; }
+  virtual void TakeKeys(Input&) {}
 
   // --- driven by the UiSystem ---------------------------------------------------------------
   void BeginPress() { ++pressCount_; }

@@ -48,6 +48,12 @@ void UiSystem::ProcessInput(World& world, Input& input, Vec2 screenSize) {
       case TouchPhase::Stationary: break;
     }
   }
+  // A text field being edited has the keys to itself: it types, and the focus stays on it.
+  if (Selectable* taker = KeyTaker()) {
+    focus_.FocusTyping(taker);
+    taker->TakeKeys(input);
+    return;
+  }
   // The pointers may have opened or closed something: the focus looks at the screen as it is now.
   if (!FocusNavigator::CommandOf(input) && focus_.idle()) return;
   layout_.Build(world, screenSize);
@@ -58,6 +64,12 @@ void UiSystem::ProcessInput(World& world, Input& input, Vec2 screenSize) {
         return hit.kind == HitKind::Control ? hit.control : nullptr;
       },
       input);
+}
+
+Selectable* UiSystem::KeyTaker() const {
+  for (const UiElement& element : layout_.elements())
+    if (element.selectable && element.selectable->takesKeys()) return element.selectable;
+  return nullptr;
 }
 
 void UiSystem::AddFocusFrame(UiDrawList& out, const ScreenRect& box, float alpha, const std::string& nodeName) {

@@ -109,6 +109,8 @@ class UiSystem {
   void ForgetVanishedPointers(const Input& input);
   void CloseOpenLists();
   void UpdateHover(const Input& input);
+  // The control on the screen that wants the keyboard to itself (see Selectable::takesKeys).
+  Selectable* KeyTaker() const;
   // The ring drawn under a focused control's graphic: the graphic grown on every side.
   static UiQuad FocusRing(const Selectable& control, const UiQuad& graphic, float unit, float alpha);
   // The look of the focus: a frame around the focused control or list row, drawn over its

@@ -35,8 +35,10 @@ void StartShortcut::Start() {
     home->levelList->Show();
   } else if (menu == "options") {
     home->showOptionScreen(true);
+  } else if (menu == "songs") {
+    home->OnMySongsClick();
   } else if (!menu.empty()) {
-    engine::Log::Warning("StartShortcut: no menu '" + menu + "'; the menus are 'levels' and 'options'");
+    engine::Log::Warning("StartShortcut: no menu '" + menu + "'; the menus are 'levels', 'options' and 'songs'");
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // StartShortcut: a command-line shortcut taken as the application comes up, right after the
 // SceneManager has shown the home screen: play a level at once (through the Play state, so that
-// quitting the level comes home), or open the level list or the options dialog. A level outside
+// quitting the level comes home), or open the level list, the options dialog or My songs. A level outside
 // 0 to 16 is refused with a warning: the application stays at the home screen, nothing changed.
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace pivot {
 class StartShortcut : public engine::Component {
  public:
   std::optional<int> level;
-  std::string menu;  // "levels" or "options"
+  std::string menu;  // "levels", "options" or "songs"
 
  protected:
   void Start() override;

@@ -116,7 +116,10 @@ bool UserData::EndAttempt(int level, int percentReached, bool won, std::optional
 }
 
 bool UserData::TakeBetter(int level, int percentReached, bool won, std::optional<double> accuracyMs) {
-  LevelBest& best = m_best[static_cast<size_t>(level)];
+  return Better(m_best[static_cast<size_t>(level)], percentReached, won, accuracyMs);
+}
+
+bool UserData::Better(LevelBest& best, int percentReached, bool won, std::optional<double> accuracyMs) {
   bool better = false;
   const int percent = std::clamp(percentReached, 0, 100);
   if (percent > best.percent) {
@@ -135,6 +138,44 @@ bool UserData::TakeBetter(int level, int percentReached, bool won, std::optional
     }
   }
   return better;
+}
+
+namespace {
+std::string OwnKey(const char* prefix, const std::string& ownId) { return prefix + std::string(UserData::KEY_OWN_INFIX) + ownId; }
+}  // namespace
+
+UserData::LevelBest UserData::ReadOwnBest(const engine::Prefs& prefs, const std::string& ownId) {
+  LevelBest best;
+  const int percent = prefs.GetInt(OwnKey(KEY_BEST_PERCENT_PREFIX, ownId), 0);
+  best.percent = percent >= 0 && percent <= 100 ? percent : 0;
+  const int accuracy = prefs.GetInt(OwnKey(KEY_BEST_ACCURACY_PREFIX, ownId), kNoAccuracy);
+  if (accuracy >= 0) best.accuracyMs = accuracy;
+  best.won = prefs.GetInt(OwnKey(KEY_WON_PREFIX, ownId), 0) > 0 || best.accuracyMs.has_value();
+  return best;
+}
+
+UserData::LevelBest UserData::BestOfOwn(const std::string& ownId) const {
+  if (ownId.empty()) return {};
+  return ReadOwnBest(Store(), ownId);
+}
+
+bool UserData::EndOwnAttempt(const std::string& ownId, int percentReached, bool won, std::optional<double> accuracyMs) {
+  if (ownId.empty()) return false;
+  engine::Prefs& prefs = Store();
+  LevelBest best = ReadOwnBest(prefs, ownId);
+  Better(best, won ? 100 : percentReached, won, won ? accuracyMs : std::nullopt);
+  prefs.SetInt(OwnKey(KEY_BEST_PERCENT_PREFIX, ownId), best.percent);
+  if (best.accuracyMs) prefs.SetInt(OwnKey(KEY_BEST_ACCURACY_PREFIX, ownId), *best.accuracyMs);
+  if (best.won) prefs.SetInt(OwnKey(KEY_WON_PREFIX, ownId), 1);
+  return Flush(prefs);
+}
+
+bool UserData::ForgetOwn(const std::string& ownId) {
+  if (ownId.empty()) return false;
+  engine::Prefs& prefs = Store();
+  for (const char* prefix : {KEY_BEST_PERCENT_PREFIX, KEY_BEST_ACCURACY_PREFIX, KEY_WON_PREFIX})
+    prefs.DeleteKey(OwnKey(prefix, ownId));
+  return Flush(prefs);
 }
 
 bool UserData::HintSeen(const std::string& kind) const {

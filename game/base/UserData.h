@@ -14,6 +14,11 @@
 // level reached, raised to the next level by a win) go to the file in one atomic save, so a win
 // followed by Home or by closing the window is kept.
 //
+// An own level (one the player made from a song) keeps the same three records under its id:
+// "best_percent_own_<id>", "best_accuracy_own_<id>" and "won_own_<id>", read from the store when
+// asked (own levels come and go, so they are not held in memory), kept by the same rules, and
+// forgotten when the level is removed.
+//
 // The tutorial's seen-flags sit under "hint_seen_<kind>" (1 once that hint was seen), written
 // only by MarkHintSeen, which writes nothing else.
 //
@@ -44,6 +49,7 @@ class UserData {
   static constexpr const char* KEY_BEST_ACCURACY_PREFIX = "best_accuracy_";
   static constexpr const char* KEY_HINT_SEEN_PREFIX = "hint_seen_";
   static constexpr const char* KEY_WON_PREFIX = "won_";
+  static constexpr const char* KEY_OWN_INFIX = "own_";  // after a record's prefix, before the id
 
   // The best result of one level: the most of it reached in whole percent (0 until an attempt
   // gets past the start), the best accuracy of a won attempt as the lowest mean absolute tap
@@ -92,6 +98,17 @@ class UserData {
   // 0..16, nothing written).
   bool EndAttempt(int level, int percentReached, bool won, std::optional<double> accuracyMs);
 
+  // The best result of the own level `ownId` so far (the empty result for an id never played).
+  LevelBest BestOfOwn(const std::string& ownId) const;
+  // The end of one attempt at the own level `ownId`: keeps the better figures as EndAttempt does
+  // (a won attempt counts as 100 percent, the accuracy only of a won one) and writes the level's
+  // record keys, better or not. The packaged progress is not touched. Returns whether the file
+  // now holds them (false for an empty id, nothing written).
+  bool EndOwnAttempt(const std::string& ownId, int percentReached, bool won, std::optional<double> accuracyMs);
+  // Deletes the records of the own level `ownId` (it was removed). Returns whether the file no
+  // longer holds them.
+  bool ForgetOwn(const std::string& ownId);
+
   // Whether the tutorial hint `kind` ("first_tap", "slow", ...) was seen, as the store holds it.
   bool HintSeen(const std::string& kind) const;
   // Writes only the seen-flag of `kind`, then asks the store to write its file at once (the
@@ -113,6 +130,8 @@ class UserData {
   void WriteSwitches(engine::Prefs& prefs) const;
   static bool IsLevel(int level) { return level >= 0 && level < MAX_LEVEL; }
   void ReadBest(const engine::Prefs& prefs);
+  static LevelBest ReadOwnBest(const engine::Prefs& prefs, const std::string& ownId);
+  static bool Better(LevelBest& best, int percentReached, bool won, std::optional<double> accuracyMs);
   // Keeps the better figures of one attempt at an existing level; returns whether the best changed.
   bool TakeBetter(int level, int percentReached, bool won, std::optional<double> accuracyMs);
   void WriteBest(engine::Prefs& prefs, int level) const;

@@ -37,7 +37,7 @@ void RegisterApplicationScenes(engine::World& world, ApplicationOptions options)
   if (options.play.packagedArt)
     if (auto* resources = world.FindService<engine::Resources>())
       options.menus = WithPackagedMenuArt(*resources, std::move(options.menus));
-  RegisterHomeCanvasTemplate(world, options.menus);
+  RegisterHomeCanvasTemplate(world, options.menus, AccessThrough(options.ownLevels));
   RegisterMessageBoxTemplate(world, options.menus);
   RegisterNoticeTemplate(world, options.menus);
   RegisterMainGameScene(world, options.content, options.play);

@@ -18,6 +18,7 @@
 
 #include "engine/core/World.h"
 #include "game/scenes/MainGameScene.h"
+#include "game/scenes/OwnLevelHooks.h"
 #include "game/ui/MenuLayout.h"
 
 namespace pivot {
@@ -29,9 +30,11 @@ struct ApplicationOptions {
   MainGameOptions play;
   MenuStyle menus;
   // Shortcuts taken as the application comes up (command line, screenshots): play this level
-  // at once, or open a part of the home screen ("levels": the level list, "options").
+  // at once, or open a part of the home screen ("levels": the level list, "options", "songs": My songs).
   std::optional<int> startLevel;
   std::string openMenu;
+  // My songs: the maker of a level from a song and the way to play one (see OwnLevelHooks).
+  OwnLevelHooks ownLevels;
 };
 
 void RegisterApplicationScenes(engine::World& world, ApplicationOptions options = {});

@@ -1,6 +1,6 @@
 #pragma once
 // BackKey: raises onPressed in each frame in which Escape (the desktop's back key) or a gamepad's
-// B button goes down.
+// B button goes down (an Escape the interface took, such as a text field's cancel, does not count).
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

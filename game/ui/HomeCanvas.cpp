@@ -5,6 +5,7 @@
 #include "game/base/UserData.h"
 #include "game/ui/CalibrationDialog.h"
 #include "game/ui/MessageBoxDialog.h"
+#include "game/ui/MySongsScreen.h"
 #include "game/ui/OptionDialog.h"
 
 namespace pivot {
@@ -62,6 +63,23 @@ void HomeCanvas::OnCalibrateClick() {
   if (calibrationDialog && !calibrationDialog->isOpen()) calibrationDialog->Open();
 }
 
+void HomeCanvas::OnMySongsClick() {
+  if (mySongs) mySongs->Open();
+}
+
+void HomeCanvas::OnFileDropped(const std::string& path) {
+  if (!mySongs) return;
+  if (!mySongs->isOpen()) mySongs->Open();
+  mySongs->StartMake(path);
+}
+
+void HomeCanvas::Update() {
+  engine::Engine* running = engine::Engine::TryCurrent();
+  if (!running) return;
+  // One level at a time: a second file dropped with the first waits for another drop.
+  if (!running->input().droppedFiles().empty()) OnFileDropped(running->input().droppedFiles().front());
+}
+
 void HomeCanvas::ToggleMusic(bool on) { SoundSettings::SetMusicOn(on); }
 void HomeCanvas::ToggleSound(bool on) { SoundSettings::SetSoundOn(on); }
 
@@ -72,6 +90,8 @@ void HomeCanvas::OnBackKey() {
     calibrationDialog->Close();
   } else if (optionDialog && optionDialog->node().activeSelf()) {
     showOptionScreen(false);
+  } else if (mySongs && mySongs->isOpen()) {
+    mySongs->OnBackKey();
   } else if (quitDialog && quitDialog->node().activeSelf()) {
     quitDialog->OnCancelClicked();
   } else if (quitDialog) {

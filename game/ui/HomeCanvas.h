@@ -4,8 +4,9 @@
 // continue button once a level has been reached, shows each level's world, caption, won mark and
 // best result in the level list (refreshed whenever the canvas comes up), opens and closes the
 // options dialog (and the calibration dialog from it), and
-// passes the options' switches to SoundSettings. Esc (the back key) closes what is open, or
-// asks whether to quit the game.
+// passes the options' switches to SoundSettings, and opens My songs (MySongsScreen); a file
+// dropped on the window opens My songs and starts making a level from it. Esc (the back key)
+// closes what is open, or asks whether to quit the game.
 //
 // The references are set by its layout (HomeCanvasLayout).
 
@@ -24,6 +25,7 @@ namespace pivot {
 class OptionDialog;
 class CalibrationDialog;
 class MessageBoxDialog;
+class MySongsScreen;
 
 class HomeCanvas : public UICanvas {
  public:
@@ -36,6 +38,7 @@ class HomeCanvas : public UICanvas {
   engine::Ref<engine::Dropdown> levelList;  // one entry per level, index = level number
   engine::Ref<MessageBoxDialog> quitDialog;
   engine::Ref<CalibrationDialog> calibrationDialog;  // opened from the options
+  engine::Ref<MySongsScreen> mySongs;
 
   // --- handlers bound to the controls ------------------------------------------------------
   void OnNewGameClick() { onNewGameClick.Raise(this); }
@@ -46,9 +49,13 @@ class HomeCanvas : public UICanvas {
   void showOptionScreen(bool show);
   // The options' "Calibrate": opens the calibration dialog over the options.
   void OnCalibrateClick();
+  void OnMySongsClick();
+  // A file dropped on the window: My songs opens and makes a level from it.
+  void OnFileDropped(const std::string& path);
   void ToggleMusic(bool on);
   void ToggleSound(bool on);
-  // Esc: closes the open level list, calibration or options, else asks whether to quit.
+  // Esc: closes the open level list, calibration, options or My songs (its own parts first), else
+  // asks whether to quit.
   void OnBackKey();
 
   void ShowContinueButton(bool show);
@@ -68,6 +75,7 @@ class HomeCanvas : public UICanvas {
 
  protected:
   void OnEnable() override;
+  void Update() override;
 };
 
 }  // namespace pivot

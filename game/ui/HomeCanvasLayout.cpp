@@ -10,6 +10,7 @@
 #include "game/ui/CalibrationDialogLayout.h"
 #include "game/ui/HomeCanvas.h"
 #include "game/ui/MessageBoxDialog.h"
+#include "game/ui/MySongsLayout.h"
 #include "game/ui/OptionDialog.h"
 
 namespace pivot {
@@ -48,6 +49,8 @@ struct HomeBuilder {
 
     layout.AddButton(names::kOptionsButton, *panel, {0, -500}, style().buttonSize, "Options", style().button)
         ->onClick.Join(canvas.get(), &HomeCanvas::OnOptionClick);
+    layout.AddButton(names::kMySongsButton, *panel, {0, -700}, style().buttonSize, "My songs", style().button)
+        ->onClick.Join(canvas.get(), &HomeCanvas::OnMySongsClick);
   }
 
   void LevelChoice(engine::Node& panel) {
@@ -98,28 +101,10 @@ struct HomeBuilder {
     canvas->optionDialog = dialog;
   }
 
-  void QuitDialog(engine::Node& root) {
-    MenuLayout::DialogParts parts = layout.Dialog(names::kQuitDialog, root, {860, 900});
-    engine::Ref<MessageBoxDialog> dialog = parts.root->AddComponent<MessageBoxDialog>();
-    dialog->anim = parts.animator;
-    dialog->animOpen = MenuLayout::kDialogOpenClip;
-    dialog->animClose = MenuLayout::kDialogCloseClip;
-    engine::Node& window = *parts.window;
-    // The texts keep 80 units from the window's sides, clear of its rounded rim.
-    dialog->lbHeader = layout.Text("lbHeader", window, MenuLayout::kCentre, {0, 300}, {700, 130}, "", style().titleText, true);
-    dialog->lbMessage =
-        layout.Paragraph("lbMessage", window, MenuLayout::kCentre, {0, 120}, {700, 220}, "", style().smallText);
-    engine::Ref<engine::Button> confirm =
-        layout.AddButton("btnConfirm", window, {0, -100}, {560, 160}, "OK", style().accentButton);
-    confirm->onClick.Join(dialog.get(), &MessageBoxDialog::OnConfirmClicked);
-    dialog->lbButtonConfirm = confirm->node().Find("btnConfirmText")->GetComponent<engine::Label>();
-    layout.AddButton("btnCancel", window, {0, -280}, {560, 160}, "Cancel", style().button)
-        ->onClick.Join(dialog.get(), &MessageBoxDialog::OnCancelClicked);
-    canvas->quitDialog = dialog;
-  }
+  void QuitDialog(engine::Node& root) { canvas->quitDialog = BuildQuestionDialog(layout, root, names::kQuitDialog); }
 };
 
-engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle& style) {
+engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle& style, const OwnSongsAccess& songs) {
   engine::Ref<engine::Node> root = world.CreateNode(names::kCanvas);
   root->SetActive(false);
   engine::Ref<engine::Canvas> canvas = root->AddComponent<engine::Canvas>();
@@ -132,6 +117,7 @@ engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle&
   MenuLayout layout(world, style);
   HomeBuilder builder{layout, world, root->AddComponent<HomeCanvas>()};
   builder.HomePanel(*root);
+  builder.canvas->mySongs = BuildMySongsScreen(layout, *root, songs);
   builder.Options(*root);
   builder.canvas->calibrationDialog = BuildCalibrationDialog(layout, *root);
   builder.QuitDialog(*root);
@@ -144,9 +130,31 @@ engine::Ref<engine::Node> BuildHomeCanvas(engine::World& world, const MenuStyle&
 
 }  // namespace
 
-void RegisterHomeCanvasTemplate(engine::World& world, MenuStyle style) {
-  world.RegisterTemplate(names::kTemplatePath,
-                         [style = std::move(style)](engine::World& w) { return BuildHomeCanvas(w, style); });
+void RegisterHomeCanvasTemplate(engine::World& world, MenuStyle style, OwnSongsAccess songs) {
+  world.RegisterTemplate(names::kTemplatePath, [style = std::move(style), songs = std::move(songs)](engine::World& w) {
+    return BuildHomeCanvas(w, style, songs);
+  });
+}
+
+engine::Ref<MessageBoxDialog> BuildQuestionDialog(MenuLayout& layout, engine::Node& parent, const std::string& name) {
+  const MenuStyle& style = layout.style();
+  MenuLayout::DialogParts parts = layout.Dialog(name, parent, {860, 900});
+  engine::Ref<MessageBoxDialog> dialog = parts.root->AddComponent<MessageBoxDialog>();
+  dialog->anim = parts.animator;
+  dialog->animOpen = MenuLayout::kDialogOpenClip;
+  dialog->animClose = MenuLayout::kDialogCloseClip;
+  engine::Node& window = *parts.window;
+  // The texts keep 80 units from the window's sides, clear of its rounded rim.
+  dialog->lbHeader = layout.Text("lbHeader", window, MenuLayout::kCentre, {0, 300}, {700, 130}, "", style.titleText, true);
+  dialog->lbMessage =
+      layout.Paragraph("lbMessage", window, MenuLayout::kCentre, {0, 120}, {700, 220}, "", style.smallText);
+  engine::Ref<engine::Button> confirm =
+      layout.AddButton("btnConfirm", window, {0, -100}, {560, 160}, "OK", style.accentButton);
+  confirm->onClick.Join(dialog.get(), &MessageBoxDialog::OnConfirmClicked);
+  dialog->lbButtonConfirm = confirm->node().Find("btnConfirmText")->GetComponent<engine::Label>();
+  layout.AddButton("btnCancel", window, {0, -280}, {560, 160}, "Cancel", style.button)
+      ->onClick.Join(dialog.get(), &MessageBoxDialog::OnCancelClicked);
+  return dialog;
 }
 
 }  // namespace pivot

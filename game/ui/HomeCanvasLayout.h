@@ -11,16 +11,23 @@
 //   │ ├ lbChooseLevel
 //   │ ├ ddLevel           the level list: one row per level (world, caption, record), index = level
 //   │ ├ btnPlayLevel      -> OnPlayClick(ddLevel)
-//   │ └ btnOptions        -> OnOptionClick
+//   │ ├ btnOptions        -> OnOptionClick
+//   │ └ btnMySongs        -> OnMySongsClick
+//   ├ MySongs             the player's own levels (MySongsLayout)
 //   ├ OptionDialog        m_optionPanelRef: OptionDialog with the music and sound switches and
 //   │                     btnCalibrate -> OnCalibrateClick
 //   ├ CalibrationDialog   the tap-along and the picture's offset (CalibrationDialogLayout)
 //   └ QuitDialog          MessageBoxDialog, opened by Esc: quit the game?
 
+#include <string>
+
 #include "engine/core/World.h"
 #include "game/ui/MenuLayout.h"
+#include "game/ui/MySongsScreen.h"
 
 namespace pivot {
+
+class MessageBoxDialog;
 
 namespace home_canvas {
 inline constexpr const char* kTemplatePath = "ui/HomeCanvas";
@@ -31,6 +38,7 @@ inline constexpr const char* kResumeButton = "btnResume";
 inline constexpr const char* kLevelList = "ddLevel";
 inline constexpr const char* kPlayLevelButton = "btnPlayLevel";
 inline constexpr const char* kOptionsButton = "btnOptions";
+inline constexpr const char* kMySongsButton = "btnMySongs";
 inline constexpr const char* kOptionDialog = "OptionDialog";
 inline constexpr const char* kMusicSwitch = "tglMusic";
 inline constexpr const char* kSoundSwitch = "tglSound";
@@ -40,6 +48,11 @@ inline constexpr const char* kQuitDialog = "QuitDialog";
 inline constexpr int kSortOrder = 20;
 }  // namespace home_canvas
 
-void RegisterHomeCanvasTemplate(engine::World& world, MenuStyle style = {});
+// `songs`: how My songs reaches the player's own levels (nothing: an empty list that cannot add).
+void RegisterHomeCanvasTemplate(engine::World& world, MenuStyle style = {}, OwnSongsAccess songs = {});
+
+// A question in a dialog under `parent`, inactive: a header, a message, a confirm button
+// (btnConfirm) and Cancel (btnCancel).
+engine::Ref<MessageBoxDialog> BuildQuestionDialog(MenuLayout& layout, engine::Node& parent, const std::string& name);
 
 }  // namespace pivot

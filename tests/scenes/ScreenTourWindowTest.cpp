@@ -3,7 +3,8 @@
 // records: the home screen, the level list open, the options, both steps of the calibration,
 // the quit question; then, in the play scene, level 0's first-tap ring and "Go", a special
 // tile's hint on level 4, a level in play with early, on-time and late tap marks, the pause
-// dialog, the retry panel of a failed attempt and the level-complete panel with its summary.
+// dialog, the retry panel of a failed attempt and the level-complete panel with its summary; and
+// My songs with two own levels, and its add dialog.
 //
 // Each screen is brought up from inside the process (the handlers its buttons call), so the
 // pictures do not hang on the audio clock or on the machine's speed. Each picture is saved in
@@ -40,8 +41,10 @@
 #include "game/ui/HomeCanvas.h"
 #include "game/ui/IngameUI.h"
 #include "game/ui/MessageBoxDialog.h"
+#include "game/ui/MySongsScreen.h"
 #include "game/ui/OptionDialog.h"
 #include "game/ui/PauseDialog.h"
+#include "tests/game/OwnLevelFolder.h"
 #include "tests/support/GlWindowFixture.h"
 #include "tests/scenes/PackagedWindow.h"
 #include "tests/support/ScratchFolder.h"
@@ -265,3 +268,31 @@ TEST_F(ScreenTourWindow, EveryPlayScreen) {
 }
 
 }  // namespace
+
+// My songs with two of the player's own levels (one won), then its add dialog with a path typed.
+TEST_F(ScreenTourWindow, MySongs) {
+  const fs::path data = engine_->paths().dataDir();
+  gametest::WriteOwnLevel(data, "evening-drive", "Evening Drive", 118.0, "normal", 214);
+  gametest::WriteOwnLevel(data, "night-run", "Night Run", 174.0, "hard", 187);
+  UserData::GetInstance().EndOwnAttempt("night-run", 100, true, 17.0);
+  UserData::GetInstance().EndOwnAttempt("evening-drive", 62, false, std::nullopt);
+  ApplicationOptions app;
+  app.play.packagedArt = true;
+  app.ownLevels.make = [](const fs::path& song, OwnLevelDifficulty) {
+    return OwnLevelMakeResult{false, song.filename().string() + " is not an audio file: choose an MP3", std::nullopt};
+  };
+  StartApplication(engine_->world(), std::move(app));
+  Frames(kSettleFrames);
+  engine::Ref<HomeCanvas> home = engine_->world().FindObjectOfType<HomeCanvas>();
+  ASSERT_TRUE(home && home->mySongs);
+  home->OnMySongsClick();
+  Frames(kSettleFrames);
+  ASSERT_EQ(home->mySongs->entries().size(), 2u);
+  Shoot("my_songs.png");
+
+  home->mySongs->OpenAdd();
+  home->mySongs->ChooseDifficulty(2);
+  home->mySongs->pathField->SetText("/home/player/Music/night run.mp3");
+  Frames(kSettleFrames);
+  Shoot("my_songs_add.png");
+}

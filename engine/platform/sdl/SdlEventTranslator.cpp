@@ -12,7 +12,20 @@ constexpr Sint16 kTriggerPressed = 16384;  // half way
 
 static_assert(keys::kReturn == SDLK_RETURN && keys::kEscape == SDLK_ESCAPE && keys::kSpace == SDLK_SPACE);
 static_assert(keys::kUp == SDLK_UP && keys::kDown == SDLK_DOWN && keys::kLeft == SDLK_LEFT && keys::kRight == SDLK_RIGHT);
-static_assert(keys::kKeypadEnter == SDLK_KP_ENTER);
+static_assert(keys::kKeypadEnter == SDLK_KP_ENTER && keys::kBackspace == SDLK_BACKSPACE);
+
+// Ctrl+V (Cmd+V on a Mac): the clipboard's text arrives as typed text.
+bool IsPaste(const SDL_KeyboardEvent& key) {
+  return key.keysym.sym == SDLK_v && (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+}
+
+void Paste(Input& input) {
+  if (!SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (!text) return;
+  input.TextTyped(text);
+  SDL_free(text);
+}
 
 GamepadButton ButtonOf(Uint8 button) {
   switch (static_cast<SDL_GameControllerButton>(button)) {
@@ -76,6 +89,8 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
         actions.toggleFullscreen = true;
       } else if (event.key.keysym.sym == SDLK_F12) {
         actions.screenshot = true;
+      } else if (IsPaste(event.key)) {
+        Paste(input);
       } else if (IsControlKey(event.key.keysym.sym)) {
         input.ControlKeyDown(event.key.keysym.sym);
       } else {
@@ -84,6 +99,15 @@ void SdlEventTranslator::Handle(const SDL_Event& event, Input& input, PlatformEv
       break;
     case SDL_KEYUP:
       if (event.key.keysym.sym != SDLK_F11 && event.key.keysym.sym != SDLK_F12) input.KeyUp(event.key.keysym.sym);
+      break;
+    case SDL_TEXTINPUT:
+      input.TextTyped(event.text.text);
+      break;
+    case SDL_DROPFILE:
+      if (event.drop.file) {
+        input.FileDropped(event.drop.file);
+        SDL_free(event.drop.file);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -10,9 +10,10 @@
 // application pause, focus regained and restoring as the resume. F11 (fullscreen) and F12
 // (screenshot) are taken by the window and not passed to the game. Modifiers (Shift, Ctrl, Alt,
 // GUI/Super, AltGr's Mode), the locks (Caps, Num, Scroll) and the other function keys reach the
-// game as control keys: held and down, but not presses (so Alt before Alt-Tab is no tap). Does
-// not: text input, mouse
-// wheel, or joysticks that SDL does not know as game controllers.
+// game as control keys: held and down, but not presses (so Alt before Alt-Tab is no tap). Typed
+// text (SDL's text input events) reaches Input's typedText, and Ctrl+V (or Cmd+V) types the
+// clipboard's text there instead of pressing V; a file dropped on the window reaches Input's
+// droppedFiles. Does not: mouse wheel, or joysticks that SDL does not know as game controllers.
 
 #include <SDL2/SDL.h>
 

@@ -260,5 +260,39 @@ TEST_F(UserDataTest, AStoredAccuracyOrWonMarkReadsAsWon) {
   EXPECT_FALSE(data.BestOf(7).won);
 }
 
+
+// An own level's records: the same rules as a packaged level's, kept under its id in the file,
+// apart from every other level's, and gone with the level.
+TEST_F(UserDataTest, AnOwnLevelKeepsItsBestUnderItsIdAndForgetsItWhenRemoved) {
+  {
+    engine::Prefs prefs(file);
+    UserData& data = UserData::LoadUserData(prefs);
+    EXPECT_EQ(data.BestOfOwn("my-song").percent, 0);
+    EXPECT_TRUE(data.EndOwnAttempt("my-song", 40, false, std::nullopt));
+    EXPECT_TRUE(data.EndOwnAttempt("my-song", 20, false, std::nullopt));  // worse: the best stays
+    EXPECT_TRUE(data.EndOwnAttempt("my-song", 90, true, 14.4));
+    EXPECT_TRUE(data.EndOwnAttempt("my-song", 100, true, 30.0));  // less accurate: 14 stays
+    EXPECT_TRUE(data.EndOwnAttempt("other", 10, false, std::nullopt));
+  }
+  engine::Prefs saved = Reopened();
+  EXPECT_EQ(saved.GetInt("best_percent_own_my-song"), 100);
+  EXPECT_EQ(saved.GetInt("best_accuracy_own_my-song"), 14);
+  EXPECT_EQ(saved.GetInt("won_own_my-song"), 1);
+  EXPECT_FALSE(saved.HasKey("max_level")) << "an own level does not touch the packaged progress";
+  UserData& data = UserData::LoadUserData(saved);
+  const UserData::LevelBest best = data.BestOfOwn("my-song");
+  EXPECT_EQ(best.percent, 100);
+  EXPECT_EQ(best.accuracyMs, 14);
+  EXPECT_TRUE(best.won);
+  EXPECT_EQ(data.BestOf(0).percent, 0);
+
+  EXPECT_TRUE(data.ForgetOwn("my-song"));
+  engine::Prefs after = Reopened();
+  for (const char* key : {"best_percent_own_my-song", "best_accuracy_own_my-song", "won_own_my-song"})
+    EXPECT_FALSE(after.HasKey(key)) << key;
+  EXPECT_EQ(after.GetInt("best_percent_own_other"), 10) << "another own level keeps its record";
+  EXPECT_FALSE(data.EndOwnAttempt("", 50, false, std::nullopt));
+}
+
 }  // namespace
 }  // namespace pivot

@@ -27,6 +27,8 @@
 #include "game/ui/MessageBoxDialog.h"
 #include "game/ui/MessageBoxLayout.h"
 #include "game/ui/MessageboxCanvas.h"
+#include "game/ui/MySongsLayout.h"
+#include "game/ui/MySongsScreen.h"
 #include "tests/game/GameTestEngine.h"
 
 using namespace pivot;
@@ -336,5 +338,59 @@ TEST(TextFitLayout, TheEndingsTitleRecordsAndHomeButtonFitOnEveryScreen) {
         << at;
     EXPECT_GE(home->rect.y, 0.f) << at;
     EXPECT_LT(home->rect.y + home->rect.height, records->rect.y) << at << ": the button sits below the records";
+  }
+}
+
+// My songs with its longest texts (long song names with won records, the longest message a make
+// gives, a long path in the add dialog, the remove question) on the smallest window, the reference
+// screen and a 4K one: every text inside its box and the screen, each row's text inside its row.
+TEST(TextFitLayout, MySongsRowsMessagesAndThePathFitOnEveryScreen) {
+  const std::pair<int, int> sizes[] = {{90, 160}, {1080, 1920}, {2160, 3840}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    engine::HeadlessOptions screen;
+    screen.screenWidth = width;
+    screen.screenHeight = height;
+    GameTestEngine e("fit_my_songs", {}, screen);
+    UserData& user = UserData::LoadUserData();
+    OwnSongsAccess access;
+    access.list = [] {
+      std::vector<OwnSongEntry> levels;
+      for (int i = 0; i < MySongsScreen::kRowsPerPage; ++i)
+        levels.push_back({"long-" + std::to_string(i), "The Longest Song Name Anybody Gave A Track " + std::to_string(i),
+                          "normal", 249.6, 899});
+      return levels;
+    };
+    for (int i = 0; i < MySongsScreen::kRowsPerPage; ++i) user.EndOwnAttempt("long-" + std::to_string(i), 100, true, 123.0);
+    RegisterHomeCanvasTemplate(e.world(), {}, access);
+    engine::Ref<engine::Node> root = e.world().Instantiate(home_canvas::kTemplatePath);
+    ASSERT_TRUE(root);
+    engine::Ref<MySongsScreen> songs = root->GetComponent<HomeCanvas>()->mySongs;
+    ASSERT_TRUE(songs);
+    songs->Open();
+    songs->lbStatus->node().SetActive(true);
+    songs->lbStatus->SetText(std::string("Cannot make a level: ") + kLongReason);
+    songs->OpenAdd();
+    songs->pathField->SetText("/home/player/Music/A Band With A Long Name/Their Second Album (Deluxe)/07 - The Song.mp3");
+    e.Step(30, kDt);
+    const engine::UiDrawList& drawn = e.platform().renderer().lastUi();
+    for (int i = 0; i < MySongsScreen::kRowsPerPage; ++i) {
+      const std::string row = std::string(my_songs::kRowPrefix) + std::to_string(i);
+      const engine::UiText* text = drawn.FindText(row + "Text");
+      const engine::UiQuad* quad = drawn.FindQuad(row);
+      ASSERT_TRUE(text && quad) << row;
+      EXPECT_NE(text->text.find("123 ms"), std::string::npos) << text->text;
+      ExpectDrawnInside(*text, quad->rect, "row");
+      engine::FixedAdvanceTextMeasurer measurer;
+      EXPECT_LE(measurer.BlockHeight(static_cast<int>(DrawnLines(*text).size()), text->fontSize, text->bold),
+                text->box.height + 0.01f)
+          << row;
+    }
+    ASSERT_TRUE(drawn.FindText(my_songs::kStatus));
+    ASSERT_TRUE(drawn.FindText(std::string(my_songs::kPathField) + "Text"));
+    for (const engine::UiText& text : drawn.texts) {
+      ExpectDrawnInside(text, ScreenOf(e), "screen");
+      ExpectDrawnInside(text, text.box, "box");
+    }
   }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/sdl/SdlEventTranslator.h"
 
 using namespace engine;
@@ -177,3 +180,34 @@ TEST_F(SdlEventTranslatorTest, ClosingTheWindowQuits) {
 }
 
 }  // namespace
+
+TEST_F(SdlEventTranslatorTest, TypedTextAndDroppedFilesReachTheInputInOrder) {
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  SDL_strlcpy(typed.text.text, "song \xC3\xA9", sizeof(typed.text.text));
+  Send(typed);
+  SDL_strlcpy(typed.text.text, ".mp3", sizeof(typed.text.text));
+  Send(typed);
+  for (const char* path : {"/home/player/a b.mp3", "/tmp/second.mp3"}) {
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(path);  // the translator frees it, as SDL asks
+    Send(drop);
+  }
+  EXPECT_EQ(input_.typedText(), "song \xC3\xA9.mp3");
+  EXPECT_EQ(input_.droppedFiles(), (std::vector<std::string>{"/home/player/a b.mp3", "/tmp/second.mp3"}));
+  EXPECT_FALSE(input_.anyKeyDown()) << "typing and dropping are not taps";
+  input_.BeginFrame();
+  EXPECT_EQ(input_.typedText(), "");
+  EXPECT_TRUE(input_.droppedFiles().empty());
+}
+
+TEST_F(SdlEventTranslatorTest, CtrlVPastesInsteadOfPressingV) {
+  SDL_Event paste = Key(SDL_KEYDOWN, SDLK_v);
+  paste.key.keysym.mod = KMOD_LCTRL;
+  Send(paste);
+  EXPECT_FALSE(input_.GetKeyDown(SDLK_v));
+  EXPECT_FALSE(input_.anyKeyDown());
+  Send(Key(SDL_KEYDOWN, SDLK_v));
+  EXPECT_TRUE(input_.GetKeyDown(SDLK_v)) << "V alone is a press";
+}

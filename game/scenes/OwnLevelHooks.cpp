@@ -1,0 +1,52 @@
+#include "game/scenes/OwnLevelHooks.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
+
+namespace pivot {
+namespace {
+
+OwnLevelLibrary Library() {
+  engine::Engine* running = engine::Engine::TryCurrent();
+  return OwnLevelLibrary(running ? running->paths().dataDir() : std::filesystem::path());
+}
+
+}  // namespace
+
+OwnSongEntry EntryOf(const OwnLevelInfo& level) {
+  return {level.id, level.name, NameOf(level.difficulty), level.bpm, level.durationSeconds};
+}
+
+OwnSongsAccess AccessThrough(OwnLevelHooks hooks) {
+  auto shared = std::make_shared<OwnLevelHooks>(std::move(hooks));
+  OwnSongsAccess access;
+  access.list = [] {
+    std::vector<OwnSongEntry> entries;
+    for (const OwnLevelInfo& level : Library().List()) entries.push_back(EntryOf(level));
+    return entries;
+  };
+  access.remove = [](const std::string& id, std::string* error) { return Library().Remove(id, error); };
+  access.make = [shared](const std::string& path, const std::string& difficultyName) {
+    const OwnLevelDifficulty difficulty = OwnLevelDifficultyFromName(difficultyName).value_or(OwnLevelDifficulty::Normal);
+    const OwnLevelMakeResult result = shared->make ? shared->make(path, difficulty) : Library().Make(path, difficulty);
+    return OwnSongMade{result.made, result.message};
+  };
+  access.play = [shared](const std::string& id) {
+    const std::optional<OwnLevelInfo> level = Library().Find(id);
+    if (!level) {
+      engine::Log::Warning("pivot: own level " + id + " is no longer in the data folder; choose another");
+      return;
+    }
+    if (shared->play) {
+      shared->play(*level);
+    } else {
+      engine::Log::Info("pivot: own level " + level->id + " chosen");
+    }
+  };
+  return access;
+}
+
+}  // namespace pivot

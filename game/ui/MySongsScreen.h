@@ -1,0 +1,132 @@
+#pragma once
+// MySongsScreen: the home screen's "My songs", the levels the player made from their own songs.
+//
+// It lists them (name, difficulty, tempo, length and best result), a page of rows at a time, each
+// with Play and Remove (Remove asks first, then takes the level's records with it); says how to
+// add one when there are none; and adds one from "Add a song" (a path typed into a text field and
+// a difficulty) or from a file dropped on the window. Making a level blocks, so the screen first
+// shows "Making your level from <file>..." for a frame, then makes it and shows what the maker
+// said (what was made, or what went wrong and what to do); a level made appears in the list.
+//
+// The screen knows the levels only through OwnSongsAccess, which the application gives it (the
+// library of own levels, its maker and the way to play one), so tests give their own.
+// The references are set by its layout (MySongsLayout).
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextField.h"
+#include "game/base/UserData.h"
+
+namespace pivot {
+
+class DialogController;
+class MessageBoxDialog;
+
+// One own level as the list shows it.
+struct OwnSongEntry {
+  std::string id;
+  std::string name;
+  std::string difficulty;  // "easy", "normal" or "hard"
+  double bpm = 0;
+  double durationSeconds = 0;
+};
+
+// What a make gave: whether a level was made, and the maker's message for the player.
+struct OwnSongMade {
+  bool made = false;
+  std::string message;
+};
+
+struct OwnSongsAccess {
+  std::function<std::vector<OwnSongEntry>()> list;
+  // false with the reason in *error.
+  std::function<bool(const std::string& id, std::string* error)> remove;
+  std::function<OwnSongMade(const std::string& path, const std::string& difficulty)> make;
+  std::function<void(const std::string& id)> play;
+};
+
+class MySongsScreen : public engine::Component {
+ public:
+  static constexpr int kRowsPerPage = 5;
+  static constexpr std::array<const char*, 3> kDifficulties{"easy", "normal", "hard"};
+
+  struct Row {
+    engine::Ref<engine::Node> node;
+    engine::Ref<engine::Label> text;
+    engine::Ref<engine::Button> play, remove;
+  };
+
+  // --- set by the layout ------------------------------------------------------------------
+  OwnSongsAccess access;
+  std::array<Row, kRowsPerPage> rows;
+  engine::Ref<engine::Label> lbStatus, lbEmpty;
+  engine::Ref<engine::Button> btnMore;
+  engine::Ref<DialogController> addDialog;
+  engine::Ref<engine::TextField> pathField;
+  std::array<engine::Ref<engine::Image>, 3> difficultyImages;  // tinted: the chosen one stands out
+  engine::Color chosenColour, otherColour;
+  engine::Ref<MessageBoxDialog> confirmDialog;
+
+  bool isOpen() const { return node().activeSelf(); }
+  void Open();
+  void Close();
+  // Esc or B: closes the open question, the add dialog, else the screen.
+  void OnBackKey();
+
+  // Reads the list again and shows the current page.
+  void Refresh();
+  void NextPage();
+  void OnPlayClick(int row);
+  // Asks whether to remove the row's level.
+  void OnRemoveClick(int row);
+  // Removes the level and its records, and says so (or why it could not).
+  void Remove(const std::string& id, const std::string& name);
+
+  void OpenAdd();
+  void CloseAdd();
+  void ChooseDifficulty(int index);
+  const std::string& difficulty() const { return difficulty_; }
+  // Starts making a level from `path` with the chosen difficulty: the notice now, the make in a
+  // later frame (after the notice has been drawn).
+  void StartMake(const std::string& path);
+  bool making() const { return pending_.has_value(); }
+
+  const std::vector<OwnSongEntry>& entries() const { return entries_; }
+  int page() const { return page_; }
+
+  // One row: "Name · normal · 128 bpm · 3:32", then the best result once played
+  // (" · 45%"); a won level's row starts with the won mark and ends with the best accuracy.
+  static std::string RowText(const OwnSongEntry& entry, const UserData::LevelBest& best);
+  static std::string MakingNotice(const std::string& path);
+  static constexpr const char* kEmptyText =
+      "No songs yet. Choose \"Add a song\" and type the path of an MP3 file, or drop an MP3 file on this "
+      "window: Pivot makes a level on its beats.";
+  static constexpr const char* kNoPathText = "Type the path of an MP3 file first, or drop one on this window.";
+
+ protected:
+  void Update() override;
+
+ private:
+  void SetStatus(const std::string& text);
+  void RunMake();
+
+  struct PendingMake {
+    std::string path;
+    std::string difficulty;
+    int framesShown = 0;
+  };
+  std::vector<OwnSongEntry> entries_;
+  int page_ = 0;
+  std::string difficulty_ = "normal";
+  std::optional<PendingMake> pending_;
+};
+
+}  // namespace pivot
