@@ -229,12 +229,17 @@ double MedianInterval(const std::vector<Onset>& onsets) {
   return gaps[gaps.size() / 2];
 }
 
-// Of the grids at the guess and at its half, double and the ratios between, the fastest that
+// Of the grids at the guess and at its half, double, triple and the ratios between, the fastest that
 // nearly as many beats agree with as with the best one.
 Grid ChooseGrid(const std::vector<Onset>& onsets, double bpmGuess) {
   if (!(bpmGuess > 0)) bpmGuess = 60.0 / MedianInterval(onsets);
   std::vector<Grid> grids;
-  for (double ratio : {0.5, 2.0 / 3.0, 1.0, 1.5, 2.0}) grids.push_back(FitGridNear(onsets, bpmGuess * ratio));
+  // aubio's guess may be a third of a fast song's tempo; tempos past 320 bpm are not considered.
+  constexpr double kFastestConsidered = 320;
+  for (double ratio : {0.5, 2.0 / 3.0, 1.0, 1.5, 2.0, 3.0}) {
+    if (bpmGuess * ratio <= kFastestConsidered) grids.push_back(FitGridNear(onsets, bpmGuess * ratio));
+  }
+  if (grids.empty()) grids.push_back(FitGridNear(onsets, bpmGuess));
   double bestCoverage = 0;
   for (const Grid& grid : grids) bestCoverage = std::max(bestCoverage, grid.coverage);
   std::sort(grids.begin(), grids.end(), [](const Grid& a, const Grid& b) { return a.period < b.period; });
