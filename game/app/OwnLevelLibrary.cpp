@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -16,7 +17,9 @@
 #include "game/audio/SpectrumData.h"
 #include "game/fx/SpectrumAnalyzer.h"
 #include "game/fx/SpectrumTemplate.h"
+#include "game/level/LevelPlan.h"
 #include "game/level/OwnLevelRhythm.h"
+#include "game/level/TutorialPlan.h"
 
 namespace pivot {
 
@@ -161,6 +164,19 @@ std::optional<std::string> ApplyChosenTempo(double chosen, SongBeats& beats) {
          ", " + OneDecimal(beats.bpm) + " or " + OneDecimal(beats.bpm * 2) + " bpm, not " + OneDecimal(chosen);
 }
 
+// The level as the game lays it out: every tap at the moment the rhythm chose, no cell twice.
+bool LaidOutAsPlanned(const OwnLevelRhythm& rhythm) {
+  const LevelPlan plan = PlanLevel(rhythm.levelString);
+  const std::vector<double> beats = TapBeats(plan);
+  if (!plan.ok() || beats.size() != rhythm.tapHalfBeats.size() + 1) return false;
+  for (size_t i = 0; i < rhythm.tapHalfBeats.size(); ++i)
+    if (beats[i + 1] != static_cast<double>(rhythm.tapHalfBeats[i]) / 2) return false;
+  std::set<std::pair<int, int>> cells;
+  for (const TilePlan& tile : plan.tiles)
+    if (!cells.insert({tile.x, tile.y}).second) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string OwnLevelLibrary::IdFor(const std::string& name) {
@@ -233,6 +249,8 @@ OwnLevelMakeResult OwnLevelLibrary::Make(const fs::path& song, OwnLevelDifficult
   input.difficulty = RhythmOf(difficulty);
   const OwnLevelRhythm rhythm = OwnLevelRhythm::Build(input);
   if (rhythm.error) return Refused("Cannot make a level from " + file + ": " + *rhythm.error);
+  if (!LaidOutAsPlanned(rhythm))
+    return Refused("Cannot make a level from " + file + ": the path came out wrong; please report this song");
   result.taps = static_cast<int>(rhythm.tapHalfBeats.size());
 
   OwnLevelInfo info;

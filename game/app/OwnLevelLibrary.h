@@ -3,8 +3,8 @@
 //
 // Each own level is a folder "<data folder>/my_songs/<id>/" holding:
 //   level.json   the level's LevelDataMaster (clipName "song", the world it is drawn in)
-//   song.json    the song's ClipData (caption = the level's name, the tempo, addoffset = the first beat,
-//                the level string) and, beside the packaged fields, "ownLevel": { "name", "difficulty",
+//   song.json    the song's ClipData (caption = the level's name, the tempo: bpm rounded and bpmExact,
+//                addoffset = the first beat, the level string) and, beside the packaged fields, "ownLevel": { "name", "difficulty",
 //                "source" (the song file's name), "bpm" (the exact tempo found), "durationSeconds" }
 //   song.mp3     the player's song, copied as it was
 //   song.bytes   the song's spectrum recording for the bars
