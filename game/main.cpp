@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     return pivot::kExitError;
   }
   const Options& options = line.options();
+  if (options.makeLevel) return pivot::RunMakeLevel(*options.makeLevel);
   if (options.headless) return pivot::RunCommandLinePlay(options.play);  // a level: CommandLine checked it
   if (!HasDisplay()) {
     std::fprintf(stderr,

@@ -19,6 +19,8 @@ packages=(
   # content: the songs are rendered with FluidSynth from a General MIDI soundfont
   # (FluidR3 is the default soundfont, TimGM6mb the small fallback; libebur128 measures their loudness)
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev
+  # own songs: the tempo and first beat of a player's song
+  libaubio-dev
   # running without a display, and screenshots
   xvfb xauth x11-utils imagemagick
   # the press-to-stamp measurement sends key presses through the X test extension

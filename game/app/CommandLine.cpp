@@ -1,6 +1,7 @@
 #include "game/app/CommandLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -32,6 +33,16 @@ bool IsWholeNumberText(const std::string& text) {
   return true;
 }
 
+// A decimal number ("140", "87.5"); none for anything else.
+std::optional<double> Number(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LEVEL - 1); }
 
 }  // namespace
@@ -39,8 +50,10 @@ std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LE
 std::string CommandLine::UsageLine() {
   return "usage: pivot [--level N | --menu levels|options] [--autoplay | --taps FILE]\n"
          "             [--frames N] [--screenshot FILE]\n"
-         "       pivot --headless (--level N | --string S --bpm B) (--autoplay | --taps FILE)\n"
+         "       pivot --headless (--level N | --string S --bpm B | --level-file FOLDER)\n"
+         "             (--autoplay | --taps FILE)\n"
          "             [--fps N] [--input-offset MS]\n"
+         "       pivot --make-level SONG.mp3 [--difficulty easy|normal|hard] [--name NAME] [--bpm B]\n"
          "       pivot --help\n";
 }
 
@@ -72,6 +85,7 @@ std::string CommandLine::Usage() {
          "  --headless         play a level on the deterministic headless backend\n"
          "  --level N          the level to play (" + LevelRange() + ")\n"
          "  --string S --bpm B play a level string at a tempo (no packaged data, no music)\n"
+         "  --level-file F     play an own level: its folder (or the level.json in it)\n"
          "  --autoplay, --taps FILE  the tapper, as in the window (one of them is needed)\n"
          "  --fps N            N updates per second (" + std::to_string(CommandLinePlayOptions::kMinFps) + " to " +
          std::to_string(CommandLinePlayOptions::kMaxFps) + ", default " +
@@ -80,6 +94,14 @@ std::string CommandLine::Usage() {
          "  --input-offset MS  the player's latency, taken off every tap before it is judged\n"
          "                     (whole milliseconds from -" + std::to_string(TimingSettings::kMaxOffsetMs) + " to " +
          std::to_string(TimingSettings::kMaxOffsetMs) + "; a tap MS late is then judged on time)\n"
+         "Own levels (from the player's songs, kept in the data folder's my_songs):\n"
+         "  --make-level SONG  make a level from an MP3: its tempo and first beat are found, and the\n"
+         "                     taps land on the beats; prints made=<yes|no> folder=<F> bpm=<B>\n"
+         "                     first_beat=<s> confidence=<0..1> taps=<n>\n"
+         "  --difficulty D     easy (every beat or every other), normal (default: the beats and some\n"
+         "                     strong half beats) or hard (more half beats)\n"
+         "  --name NAME        the level's name (default: the song file's name)\n"
+         "  --bpm B            make it at half or double the tempo found (for a song too fast or slow)\n"
          "Without --level the window opens at the home screen. Esc pauses a level, or asks to quit.\n"
          "Headless with a level it prints result=<won|failed> tiles=<reached>/<total> time=<s>\n"
          "taps=<n> mean_ms=<m> sd_ms=<s> (the landed taps' offsets from their ideal moments, late\n"
@@ -123,7 +145,8 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
     const std::string& arg = arguments[i];
     const bool takesValue = arg == "--frames" || arg == "--screenshot" || arg == "--level" || arg == "--string" ||
                             arg == "--bpm" || arg == "--menu" || arg == "--taps" ||
-                            arg == "--fps" || arg == "--input-offset";
+                            arg == "--fps" || arg == "--input-offset" || arg == "--level-file" ||
+                            arg == "--make-level" || arg == "--difficulty" || arg == "--name";
     if (takesValue && i + 1 >= arguments.size()) return Refuse(arg + " needs a value after it (see --help)");
     if (arg == "--headless") {
       options_.headless = true;
@@ -145,10 +168,26 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
     } else if (arg == "--string") {
       play.levelString = arguments[++i];
     } else if (arg == "--bpm") {
-      auto bpm = WholeNumber(arguments[++i]);
-      if (!bpm || *bpm < 1 || *bpm > 1000)
-        return Refuse("--bpm takes a tempo from 1 to 1000 beats per minute, not '" + arguments[i] + "'");
-      play.bpm = static_cast<int>(*bpm);
+      const std::string& text = arguments[++i];
+      auto tempo = Number(text);
+      if (!tempo || *tempo < 1 || *tempo > 1000)
+        return Refuse("--bpm takes a tempo from 1 to 1000 beats per minute, not '" + text + "'");
+      options_.bpmGiven = *tempo;
+      options_.bpmText = text;
+      if (auto whole = WholeNumber(text)) play.bpm = static_cast<int>(*whole);
+    } else if (arg == "--level-file") {
+      play.levelFile = arguments[++i];
+    } else if (arg == "--make-level") {
+      if (!options_.makeLevel) options_.makeLevel.emplace();
+      options_.makeLevel->song = arguments[++i];
+    } else if (arg == "--difficulty") {
+      auto difficulty = OwnLevelDifficultyFromName(arguments[++i]);
+      if (!difficulty) return Refuse("--difficulty takes easy, normal or hard, not '" + arguments[i] + "'");
+      difficulty_ = *difficulty;
+      options_.difficultyGiven = true;
+    } else if (arg == "--name") {
+      name_ = arguments[++i];
+      options_.nameGiven = true;
     } else if (arg == "--fps") {
       auto fps = WholeNumber(arguments[++i]);
       if (!fps || *fps < CommandLinePlayOptions::kMinFps || *fps > CommandLinePlayOptions::kMaxFps)
@@ -190,9 +229,17 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
 }
 
 bool CommandLine::Check() {
+  if (options_.makeLevel) return CheckMakeLevel();
+  if (options_.difficultyGiven || options_.nameGiven)
+    return Refuse("--difficulty and --name go with --make-level SONG.mp3");
+  if (options_.bpmGiven > 0 && options_.play.bpm <= 0)
+    return Refuse("--bpm takes a tempo from 1 to 1000 beats per minute, not '" + options_.bpmText +
+                  "'");
   const CommandLineOptions& o = options_;
   if (o.play.level && o.play.levelString) return Refuse("give either --level or --string, not both");
   if (o.play.levelString && !o.headless) return Refuse("--string plays headless only (add --headless)");
+  if (!o.play.levelFile.empty() && !o.headless)
+    return Refuse("--level-file plays headless only (add --headless); in the window, own levels are under My songs");
   if (o.play.levelString && o.play.bpm <= 0) return Refuse("--string needs --bpm B");
   if (o.headless && o.playsALevel() && !o.play.autoplay && !o.tapsGiven)
     return Refuse("headless play needs a tapper: --autoplay or --taps FILE");
@@ -207,11 +254,24 @@ bool CommandLine::Check() {
     return Refuse("--screenshot works in the window only: it saves the window's last frame, and headless play "
                   "draws no picture (drop --headless, or drop --screenshot)");
   if (o.headless && !o.playsALevel())
-    return Refuse("--headless plays a level: add --level N (or --string S --bpm B) and --autoplay or --taps FILE "
+    return Refuse("--headless plays a level: add --level N (or --string S --bpm B, or --level-file FOLDER) and "
+                  "--autoplay or --taps FILE "
                   "(the engine demo is a program of its own: engine_demo)");
   if (o.playsALevel()) {
     if (auto usage = FindUsageError(o.play)) return Refuse(*usage);
   }
+  return true;
+}
+
+bool CommandLine::CheckMakeLevel() {
+  CommandLineOptions& o = options_;
+  if (o.headless || o.playsALevel() || !o.menu.empty() || o.play.autoplay || o.tapsGiven || o.frames > 0 ||
+      !o.screenshot.empty())
+    return Refuse("--make-level makes a level and plays nothing: give it only --difficulty, --name and --bpm, "
+                  "then play the level with --headless --level-file FOLDER");
+  o.makeLevel->difficulty = difficulty_;
+  o.makeLevel->name = name_;
+  if (o.bpmGiven > 0) o.makeLevel->bpm = o.bpmGiven;
   return true;
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "game/app/CommandLineMakeLevel.h"
 #include "game/app/CommandLinePlay.h"
 
 namespace pivot {
@@ -20,7 +23,13 @@ struct CommandLineOptions {
   bool fpsGiven = false;
   bool inputOffsetGiven = false;
   std::string menu;  // "levels" or "options": opened on the home screen at start
-  bool playsALevel() const { return play.level || play.levelString; }
+  // --make-level: make an own level from a song instead of playing (nothing else runs).
+  std::optional<MakeLevelOptions> makeLevel;
+  double bpmGiven = 0;  // --bpm as given (a whole number for --string)
+  std::string bpmText;
+  bool difficultyGiven = false;
+  bool nameGiven = false;
+  bool playsALevel() const { return play.level || play.levelString || !play.levelFile.empty(); }
 };
 
 class CommandLine {
@@ -52,12 +61,15 @@ class CommandLine {
  private:
   bool Read(const std::vector<std::string>& arguments);
   bool Check();
+  bool CheckMakeLevel();
   bool Refuse(std::string message);
 
   Outcome outcome_ = Outcome::Run;
   CommandLineOptions options_;
   std::string error_;
   bool showUsageWithError_ = false;
+  OwnLevelDifficulty difficulty_ = OwnLevelDifficulty::Normal;  // --difficulty, for --make-level
+  std::string name_;                                            // --name, for --make-level
 };
 
 }  // namespace pivot

@@ -10,6 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "game/app/OwnLevelStage.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/audio/Conductor.h"
@@ -85,6 +87,14 @@ std::optional<std::string> FindUsageError(const CommandLinePlayOptions& options)
     return "--input-offset takes a whole number of milliseconds from -" + std::to_string(TimingSettings::kMaxOffsetMs) +
            " to " + std::to_string(TimingSettings::kMaxOffsetMs) + ", not " + std::to_string(options.inputOffsetMs);
   if (options.level && options.levelString) return "give either --level or --string, not both";
+  if (!options.levelFile.empty()) {
+    if (options.level || options.levelString) return "give one of --level, --string and --level-file, not several";
+    std::error_code ec;
+    if (!std::filesystem::exists(options.levelFile, ec))
+      return "--level-file: there is no " + options.levelFile.string() +
+             "; give an own level's folder or its level.json (pivot --make-level SONG.mp3 makes one)";
+    return std::nullopt;
+  }
   if (!options.levelString) return FindLevelNumberError(options.level.value_or(0));
   if (options.bpm <= 0) return "--string needs --bpm B, a tempo of at least 1 beat per minute";
   if (auto problem = LevelStringCheck::Check(*options.levelString)) return "--string: " + problem->reason;
@@ -133,6 +143,19 @@ HeadlessPlayOutcome PlayHeadless(const CommandLinePlayOptions& options) {
       return outcome;
     }
     level = 0;
+  }
+  if (!options.levelFile.empty()) {
+    const engine::Paths packaged(engine::PathOptions{{}, {}, options.resourcesDir, options.streamingAssetsDir});
+    std::string error;
+    auto staged = OwnLevelStage::Prepare(options.levelFile, scratch.path() / "own_level", packaged.resourcesDir(),
+                                         packaged.streamingAssetsDir(), &error);
+    if (!staged) {
+      std::fprintf(stderr, "pivot: %s\n", error.c_str());
+      return outcome;
+    }
+    engineOptions.paths.resourcesDir = staged->resourcesDir;
+    engineOptions.paths.streamingAssetsDir = staged->streamingAssetsDir;
+    level = staged->level;
   }
 
   // The plug-in stays silent here: there is no audio device, and the clock runs on the DSP clock

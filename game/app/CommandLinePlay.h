@@ -36,6 +36,8 @@ struct CommandLinePlayOptions {
   // ... or a level string at a tempo, with no packaged data and no music.
   std::optional<std::string> levelString;
   int bpm = 0;
+  // ... or an own level: its folder, or the level.json in it.
+  std::filesystem::path levelFile;
   // Tap at the ideal moments, or at these song positions.
   bool autoplay = false;
   std::vector<float> tapTimes;
@@ -54,7 +56,8 @@ struct CommandLinePlayOptions {
 
 // The first mistake in the options, as a usage error that names the option: a level outside
 // 0 to 16, a level string that is not UTF-8 or that the level language refuses, a string without
-// a positive tempo, or both a level and a string. None when they can be played.
+// a positive tempo, more than one of a level, a string and a level file, or a level file that is
+// not there. None when they can be played.
 std::optional<std::string> FindUsageError(const CommandLinePlayOptions& options);
 // The same for a level number alone (the window's --level goes through it too).
 std::optional<std::string> FindLevelNumberError(int level);

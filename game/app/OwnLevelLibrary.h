@@ -3,8 +3,8 @@
 //
 // Each own level is a folder "<data folder>/my_songs/<id>/" holding:
 //   level.json   the level's LevelDataMaster (clipName "song", the world it is drawn in)
-//   song.json    the song's ClipData (caption = the level's name, the tempo, addoffset = the first beat,
-//                the level string) and, beside the packaged fields, "ownLevel": { "name", "difficulty",
+//   song.json    the song's ClipData (caption = the level's name, the tempo: bpm rounded and bpmExact,
+//                addoffset = the first beat, the level string) and, beside the packaged fields, "ownLevel": { "name", "difficulty",
 //                "source" (the song file's name), "bpm" (the exact tempo found), "durationSeconds" }
 //   song.mp3     the player's song, copied as it was
 //   song.bytes   the song's spectrum recording for the bars
@@ -13,7 +13,9 @@
 // same settings again gives the same level in the same folder.
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,23 @@ struct OwnLevelMakeResult {
   // to do about it ("<file> is not an audio file: choose an MP3").
   std::string message;
   std::optional<OwnLevelInfo> level;  // the level made
+  // When the tempo found is outside the playable range: the half or double that is inside it,
+  // to make the level at instead (Make with that bpm).
+  std::optional<double> suggestedBpm;
+  // What the analysis found (0 when it did not get that far).
+  double bpm = 0;
+  double firstBeatSeconds = 0;
+  double confidence = 0;
+  int taps = 0;
+};
+
+// The bounds of what Make accepts.
+struct OwnLevelLimits {
+  double shortestSeconds = 20;
+  double longestSeconds = 15 * 60;
+  double slowestBpm = 50;
+  double fastestBpm = 250;
+  double leastConfidence = 0.5;  // below this, the song has no steady beat
 };
 
 class OwnLevelLibrary {
@@ -60,11 +79,25 @@ class OwnLevelLibrary {
   // when it fails.
   OwnLevelMakeResult Make(const std::filesystem::path& song, OwnLevelDifficulty difficulty,
                           const std::string& name = {});
+  // The same at a tempo of the player's choosing: half, the same as or double the tempo found
+  // (within 3 %), for a song whose own tempo is too fast or too slow to play.
+  OwnLevelMakeResult Make(const std::filesystem::path& song, OwnLevelDifficulty difficulty, const std::string& name,
+                          std::optional<double> bpm);
+
+  // The folder name a level's name gives.
+  static std::string IdFor(const std::string& name);
+
+  OwnLevelLimits limits;
 
   // Removes the level's folder; false with the reason in *error.
   bool Remove(const std::string& id, std::string* error);
 
  private:
+  // Writes the level's four files under a temporary name and renames the folder into place; on
+  // failure nothing is left and the reason comes back (empty: written).
+  std::string WriteFolder(const OwnLevelInfo& info, const std::string& levelJson, const std::string& songJson,
+                          std::span<const std::uint8_t> mp3, std::span<const std::uint8_t> spectrum) const;
+
   std::filesystem::path dataDir_;
 };
 

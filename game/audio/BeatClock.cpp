@@ -2,9 +2,9 @@
 
 namespace pivot {
 
-void BeatClock::SetSong(int bpm, float addoffset) {
+void BeatClock::SetSongCrotchet(float secondsPerBeat, float addoffset) {
   offset = addoffset;
-  crotchet = CrotchetFor(bpm);
+  crotchet = secondsPerBeat;
   nextbeattime = 0;
   nextbartime = 0;
 }

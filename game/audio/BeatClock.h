@@ -9,6 +9,8 @@
 // Everything but the DSP readings is single precision, as the game's timing rules are. The
 // `Conductor` owns one and is its only writer; anything else reads it through the Conductor.
 
+#include "game/level/ClipData.h"
+
 namespace pivot {
 
 struct BeatClock {
@@ -31,9 +33,15 @@ struct BeatClock {
 
   // Seconds per beat of a song at `bpm` (positive): 60 / bpm, divided in single precision.
   static float CrotchetFor(int bpm) { return 60.0f / static_cast<float>(bpm); }
+  // Seconds per beat of a song: 60 / its exact tempo when it has one, else CrotchetFor(bpm).
+  static float CrotchetFor(const ClipData& song) {
+    return song.HasExactTempo() ? 60.0f / song.bpmExact : CrotchetFor(song.bpm);
+  }
 
   // Takes a song's tempo and offset. The beat and bar times start again from 0; the counts stay.
-  void SetSong(int bpm, float addoffset);
+  void SetSong(int bpm, float addoffset) { SetSongCrotchet(CrotchetFor(bpm), addoffset); }
+  void SetSong(const ClipData& song) { SetSongCrotchet(CrotchetFor(song), song.addoffset); }
+  void SetSongCrotchet(float secondsPerBeat, float addoffset);
 
   // The song position at the DSP reading `dspNow`, without moving the clock.
   float PositionAt(double dspNow, float multiplier) const {

@@ -1,5 +1,7 @@
 #include "game/audio/Conductor.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "game/audio/LowLatencyAudio.h"
@@ -13,7 +15,12 @@ bool Conductor::CanDriveClock(const ClipData* clip, std::string* why) {
     *why = "the level has no song data";
     return false;
   }
-  if (clip->bpm <= 0) {
+  if (clip->bpmExact < 0 || !std::isfinite(clip->bpmExact)) {
+    *why = "the song '" + clip->clipname + "' has bpmExact " + std::to_string(clip->bpmExact) +
+           "; leave it out or give a positive tempo";
+    return false;
+  }
+  if (clip->bpm <= 0 && !clip->HasExactTempo()) {
     *why = "the song '" + clip->clipname + "' has bpm " + std::to_string(clip->bpm) +
            "; a song needs a positive tempo";
     return false;
@@ -60,7 +67,7 @@ void Conductor::OnMusicLoaded() {
 }
 
 void Conductor::InitializeSoundSetting() {
-  clock_.SetSong(clipData->bpm, clipData->addoffset);
+  clock_.SetSong(*clipData);
   audio->SetTempo(clipData->multiplier);
   audio->SetPlaybackLoop(false);
 }

@@ -36,6 +36,9 @@ class AssetFields {
   void Sprite(const char* key, SpriteRef& out);
   void Sprites(const char* key, std::vector<SpriteRef>& out);
 
+  // A field this asset carries for someone else (not read here, not a typo).
+  void Ignore(const char* key) { known_.insert(key); }
+
   // True when every field read well and the object has no field beyond those read and "type".
   bool Finish();
 

@@ -16,6 +16,8 @@ std::optional<ClipData> ClipData::FromJson(const nlohmann::json& asset, std::str
   fields.Float("multiplier", data.multiplier);
   fields.Float("volume", data.volume);
   fields.Int("bpb", data.bpb);
+  fields.Float("bpmExact", data.bpmExact);
+  fields.Ignore("ownLevel");  // what the own-level library knows about a player's song
   if (!fields.Finish()) return std::nullopt;
   return data;
 }

@@ -161,3 +161,43 @@ TEST(CommandLine, TheTapsFileIsReadAndABadOneIsAUsageError) {
   EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError);
   EXPECT_NE(line.error().find("is a folder"), std::string::npos) << line.error();
 }
+
+TEST(CommandLine, MakeLevelTakesTheSongTheDifficultyTheNameAndATempo) {
+  CommandLine line = Parse({"--make-level", "song.mp3", "--difficulty", "hard", "--name", "Mine", "--bpm", "87.5"});
+  ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
+  ASSERT_TRUE(line.options().makeLevel);
+  EXPECT_EQ(line.options().makeLevel->song, "song.mp3");
+  EXPECT_EQ(line.options().makeLevel->difficulty, OwnLevelDifficulty::Hard);
+  EXPECT_EQ(line.options().makeLevel->name, "Mine");
+  EXPECT_EQ(line.options().makeLevel->bpm, 87.5);
+  CommandLine plain = Parse({"--make-level", "song.mp3"});
+  ASSERT_TRUE(plain.options().makeLevel);
+  EXPECT_EQ(plain.options().makeLevel->difficulty, OwnLevelDifficulty::Normal);
+  EXPECT_FALSE(plain.options().makeLevel->bpm);
+}
+
+TEST(CommandLine, OwnLevelMistakesAreUsageErrors) {
+  pivot::testing::ScratchFolder scratch("command-line-own");
+  struct Case {
+    Args args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--make-level", "a.mp3", "--difficulty", "brutal"}, "easy, normal or hard"},
+      {{"--make-level", "a.mp3", "--headless", "--level", "2", "--autoplay"}, "plays nothing"},
+      {{"--difficulty", "easy"}, "go with --make-level"},
+      {{"--headless", "--level-file", (scratch / "nothing").string(), "--autoplay"}, "there is no"},
+      {{"--headless", "--level-file", scratch.path().string(), "--level", "2", "--autoplay"}, "not several"},
+      {{"--level-file", scratch.path().string()}, "headless only"},
+      {{"--headless", "--string", "RR", "--bpm", "87.5", "--autoplay"}, "--bpm takes a tempo"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.outcome(), CommandLine::Outcome::UsageError) << c.said;
+    EXPECT_NE(line.error().find(c.said), std::string::npos) << line.error();
+  }
+  EXPECT_EQ(Parse({"--headless", "--level-file", scratch.path().string(), "--autoplay"}).outcome(),
+            CommandLine::Outcome::Run);
+  EXPECT_NE(CommandLine::Usage().find("--make-level SONG"), std::string::npos);
+  EXPECT_NE(CommandLine::Usage().find("--level-file"), std::string::npos);
+}

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/app/CommandLine.h"
 #include "game/app/CommandLinePlay.h"
+#include "tests/game/OwnSongTestSongs.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace pivot;
@@ -97,4 +99,25 @@ TEST(PivotExecutable, HelpPrintsTheWholeUsageAndExitsZero) {
     EXPECT_EQ(run.out, CommandLine::Usage()) << flag;
     EXPECT_EQ(run.err, "") << flag;
   }
+}
+
+// A song made into a level by `pivot --make-level` in the player's data folder, then played
+// headless from that folder by the auto player; a file that is not a song is refused with status 1.
+TEST(PivotExecutable, MakesALevelFromASongAndPlaysItHeadless) {
+  pivot::testing::ScratchFolder folder("pivot-make-level");
+  gametest::WriteTestSong({126, 0.6, 22, gametest::Beat::Clicks}, folder / "Drum Loop.mp3");
+  const PivotRun made = RunPivot(folder, {"--make-level", (folder / "Drum Loop.mp3").string(), "--difficulty", "easy"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  const std::string levelFolder = (folder / "data" / "my_songs" / "drum-loop").string();
+  EXPECT_NE(made.out.find("made=yes folder=" + levelFolder + " bpm=126.0"), std::string::npos) << made.out;
+  EXPECT_NE(made.out.find("Made Drum Loop: 126.0 bpm"), std::string::npos) << made.out;
+  const PivotRun played = RunPivot(folder, {"--headless", "--level-file", levelFolder, "--autoplay"});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("result=won"), std::string::npos) << played.out;
+
+  std::ofstream(folder / "notes.mp3") << "not a song";
+  const PivotRun refused = RunPivot(folder, {"--make-level", (folder / "notes.mp3").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("made=no folder=none"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.err.find("notes.mp3 is not an audio file"), std::string::npos) << refused.err;
 }

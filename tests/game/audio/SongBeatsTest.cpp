@@ -1,0 +1,81 @@
+// The beat of songs made for the test at known tempos: the tempo within 0.5 bpm and the first
+// beat within 10 ms, whatever the lead-in, a tempo that is not a whole number, or a beat whose
+// loudest hits come only every other beat.
+
+#include "game/audio/SongBeats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/AudioDecoding.h"
+#include "engine/io/Files.h"
+#include "tests/game/OwnSongTestSongs.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace pivot {
+namespace {
+
+using gametest::Beat;
+using gametest::TestSong;
+
+std::optional<SongBeats> AnalyseSong(const TestSong& song, std::string* error) {
+  testing::ScratchFolder folder("song-beats");
+  gametest::WriteTestSong(song, folder / "song.mp3");
+  const auto bytes = engine::Files::ReadAllBytes(folder / "song.mp3", error);
+  if (!bytes) return std::nullopt;
+  const auto clip = engine::DecodeAudioClip(*bytes, "song.mp3", error);
+  if (!clip) return std::nullopt;
+  return SongBeats::Analyse(*clip, error);
+}
+
+struct BeatCase {
+  const char* what;
+  TestSong song;
+};
+
+class SongBeatsFinds : public ::testing::TestWithParam<BeatCase> {};
+
+TEST_P(SongBeatsFinds, TheTempoAndTheFirstBeat) {
+  const BeatCase& c = GetParam();
+  std::string error;
+  const auto beats = AnalyseSong(c.song, &error);
+  ASSERT_TRUE(beats) << error;
+  std::printf("%s: tempo error %.4f bpm, first beat error %.2f ms, confidence %.2f\n", c.what,
+              beats->bpm - c.song.bpm, (beats->firstBeatSeconds - c.song.firstBeat) * 1000, beats->confidence);
+  EXPECT_NEAR(beats->bpm, c.song.bpm, 0.5) << c.what;
+  EXPECT_NEAR(beats->firstBeatSeconds, c.song.firstBeat, 0.010) << c.what;
+  EXPECT_GT(beats->confidence, 0.8) << c.what;
+  EXPECT_NEAR(beats->durationSeconds, c.song.seconds, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, SongBeatsFinds,
+    ::testing::Values(BeatCase{"clicks at 120 bpm", {120, 0.25, 24, Beat::Clicks}},
+                      BeatCase{"a lead-in of 3 s of silence", {128, 3.0, 26, Beat::Clicks}},
+                      BeatCase{"174.3 bpm", {174.3, 0.4, 24, Beat::Clicks}},
+                      BeatCase{"kicks every other beat under hats on each", {100, 0.5, 26, Beat::KickAndHats}},
+                      BeatCase{"kicks and snares between", {110, 0.3, 24, Beat::KickAndSnares}}),
+    [](const auto& param) { return "Song" + std::to_string(param.index); });
+
+TEST(SongBeats, FindsTheSnaresHalfwayBetweenBeatsAsStrongHalfBeats) {
+  std::string error;
+  const TestSong song{110, 0.3, 24, Beat::KickAndSnares};
+  const auto beats = AnalyseSong(song, &error);
+  ASSERT_TRUE(beats) << error;
+  ASSERT_FALSE(beats->strongHalfBeats.empty());
+  for (long half : beats->strongHalfBeats) EXPECT_TRUE(TestSong::SnareOn(half)) << "half beat " << half;
+  EXPECT_GE(beats->strongHalfBeats.size(), 10u);
+}
+
+TEST(SongBeats, NoiseHasNoSteadyBeat) {
+  std::string error;
+  const auto beats = AnalyseSong({120, 0, 24, Beat::Noise}, &error);
+  if (beats) {
+    EXPECT_LT(beats->confidence, 0.5);
+  }
+}
+
+}  // namespace
+}  // namespace pivot
