@@ -279,7 +279,9 @@ TEST_F(ScreenTourWindow, MySongs) {
   ApplicationOptions app;
   app.play.packagedArt = true;
   app.ownLevels.make = [](const fs::path& song, OwnLevelDifficulty) {
-    return OwnLevelMakeResult{false, song.filename().string() + " is not an audio file: choose an MP3", std::nullopt};
+    OwnLevelMakeResult failed;
+    failed.message = song.filename().string() + " is not an audio file: choose an MP3";
+    return failed;
   };
   StartApplication(engine_->world(), std::move(app));
   Frames(kSettleFrames);
