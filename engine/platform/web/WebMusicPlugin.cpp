@@ -1,0 +1,227 @@
+#include "engine/platform/web/WebMusicPlugin.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "engine/platform/web/WebAudioOutput.h"
+
+namespace engine::web_music {
+namespace {
+
+// Reads the file and starts decoding it; gives 1 when the file holds what looks like MP3 audio,
+// 0 when it is missing, empty or something else (with the reason on the console).
+EM_JS(int, pivot_music_load, (const char* pathPointer), {
+  var path = UTF8ToString(pathPointer);
+  var music = Module.pivotMusic = Module.pivotMusic || { generation: 0, buffer: null, source: null, gain: null,
+                                                        duration: 0, wanted: null };
+  if (music.source) { music.source.stop(); music.source.disconnect(); music.source = null; }
+  music.generation += 1;
+  music.buffer = null;
+  music.duration = 0;
+  music.wanted = null;
+  var bytes;
+  try { bytes = FS.readFile(path); } catch (error) {
+    console.error("pivot: the music " + path + " cannot be read (" + error + ")");
+    return 0;
+  }
+  var id3 = bytes.length > 3 && bytes[0] == 0x49 && bytes[1] == 0x44 && bytes[2] == 0x33;
+  var frameSync = bytes.length > 2 && bytes[0] == 0xff && (bytes[1] & 0xe0) == 0xe0;
+  if (!id3 && !frameSync) {
+    console.error("pivot: the music " + path + " is not an MP3 file (" + bytes.length + " bytes)");
+    return 0;
+  }
+  var context = Module.pivotAudio && Module.pivotAudio.context;
+  if (!context) return 1;  // no sound on this page: the song's length stays unknown
+  if (!music.gain) { music.gain = context.createGain(); music.gain.connect(context.destination); }
+  var generation = music.generation;
+  var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+  context.decodeAudioData(copy).then(function(buffer) {
+    if (generation != music.generation) return;
+    music.buffer = buffer;
+    music.duration = buffer.duration;
+    console.log("pivot: music decoded: " + path + ", " + buffer.duration.toFixed(3) + " s");
+    if (music.wanted) Module.pivotMusicStart(music.wanted.anchor, music.wanted.rate, music.wanted.loop);
+  }, function(error) {
+    if (generation != music.generation) return;
+    music.duration = -1;
+    console.error("pivot: the browser cannot decode the music " + path + " (" + error + "); it stays silent");
+  });
+  // Starts the song so that its position 0 is heard at context time `anchor`, at speed `rate`.
+  Module.pivotMusicStart = function(anchor, rate, loop) {
+    music.wanted = { anchor: anchor, rate: rate, loop: loop };
+    if (!music.buffer) return;
+    if (music.source) { music.source.stop(); music.source.disconnect(); music.source = null; }
+    var now = context.currentTime;
+    var at = Math.max(now, anchor);
+    var offset = (at - anchor) * rate;
+    if (loop) offset = offset % music.buffer.duration;
+    if (offset >= music.buffer.duration) return;
+    var source = context.createBufferSource();
+    source.buffer = music.buffer;
+    source.playbackRate.value = rate;
+    source.loop = !!loop;
+    source.connect(music.gain);
+    source.start(at, offset);
+    music.source = source;
+  };
+  return 1;
+});
+
+EM_JS(double, pivot_music_duration, (), { return Module.pivotMusic ? Module.pivotMusic.duration : 0; });
+
+EM_JS(void, pivot_music_start, (double anchor, double rate, int loop), {
+  if (Module.pivotMusicStart) Module.pivotMusicStart(anchor, rate, loop != 0);
+});
+
+EM_JS(void, pivot_music_stop, (), {
+  var music = Module.pivotMusic;
+  if (!music) return;
+  music.wanted = null;
+  if (music.source) { music.source.stop(); music.source.disconnect(); music.source = null; }
+});
+
+EM_JS(void, pivot_music_volume, (float volume), {
+  var music = Module.pivotMusic;
+  if (music && music.gain) music.gain.gain.value = volume;
+});
+
+// What the entry points act on. Positions are seconds of the song.
+struct Song {
+  bool loaded = false;
+  bool playing = false;
+  bool loop = false;
+  double rate = 1.0;
+  float volume = 1.0f;
+  double anchor = 0;         // while playing: the DSP moment at which position 0 is (or was) heard
+  double heldPosition = 0;   // while not playing
+};
+
+Song& TheSong() {
+  static Song song;
+  return song;
+}
+
+double DspNow() {
+  const WebAudioOutput* output = WebAudioOutput::Current();
+  return output ? output->dspTime() : 0.0;
+}
+
+// Seconds of the decoded song; negative while unknown (decoding, or failed).
+double KnownDuration() {
+  const double duration = pivot_music_duration();
+  return duration > 0 ? duration : -1;
+}
+
+// The song's position now; a song that is not looping and has passed its end stops there.
+double PositionNow() {
+  Song& song = TheSong();
+  if (!song.playing) return song.heldPosition;
+  double position = std::max(0.0, (DspNow() - song.anchor) * song.rate);
+  const double duration = KnownDuration();
+  if (duration > 0) {
+    if (song.loop) {
+      position = std::fmod(position, duration);
+    } else if (position >= duration) {
+      song.playing = false;
+      song.heldPosition = duration;
+      pivot_music_stop();
+      return duration;
+    }
+  }
+  return position;
+}
+
+void StartAt(double position) {
+  Song& song = TheSong();
+  song.anchor = DspNow() - position / song.rate;
+  song.playing = true;
+  pivot_music_start(song.anchor, song.rate, song.loop ? 1 : 0);
+}
+
+}  // namespace
+
+void Initialize(std::int32_t, std::int32_t) {}
+
+void LoadMusicFile(const char* path) {
+  Song& song = TheSong();
+  song.playing = false;
+  song.heldPosition = 0;
+  song.loaded = path && pivot_music_load(path) != 0;
+  pivot_music_volume(song.volume);
+}
+
+void Play() {
+  Song& song = TheSong();
+  if (!song.loaded || song.playing) return;
+  const double duration = KnownDuration();
+  const bool ended = duration > 0 && song.heldPosition >= duration;
+  StartAt(ended ? 0 : song.heldPosition);
+}
+
+void Pause() {
+  Song& song = TheSong();
+  if (!song.playing) return;
+  song.heldPosition = PositionNow();
+  song.playing = false;
+  pivot_music_stop();
+}
+
+void SetVolume(float vol) {
+  TheSong().volume = std::clamp(vol, 0.0f, 1.0f);
+  pivot_music_volume(TheSong().volume);
+}
+
+float GetVolume() { return TheSong().volume; }
+
+void SetTempo(double value, std::int32_t) {
+  if (!(value > 0) || !std::isfinite(value)) {
+    std::fprintf(stderr, "pivot: a music speed of %g cannot be played; the speed stays %g\n", value, TheSong().rate);
+    return;
+  }
+  Song& song = TheSong();
+  if (!song.playing) {
+    song.rate = value;
+    return;
+  }
+  const double position = PositionNow();
+  song.rate = value;
+  if (song.playing) StartAt(position);
+}
+
+double GetPosition() { return TheSong().loaded ? PositionNow() * 1000.0 : 0.0; }
+
+std::uint32_t GetDuration() {
+  if (!TheSong().loaded || pivot_music_duration() < 0) return 0;
+  const double duration = KnownDuration();
+  if (duration < 0) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(std::lround(duration * 1000.0));
+}
+
+float GetCurrentProgress() {
+  const double duration = KnownDuration();
+  if (!TheSong().loaded || duration <= 0) return 0.f;
+  return static_cast<float>(std::clamp(PositionNow() / duration, 0.0, 1.0));
+}
+
+std::int32_t IsLoop() { return TheSong().loop ? 1 : 0; }
+
+void SetLoop(std::int32_t loop) {
+  Song& song = TheSong();
+  if (song.loop == (loop != 0)) return;
+  const double position = PositionNow();
+  song.loop = loop != 0;
+  if (song.playing) StartAt(position);
+}
+
+std::int32_t IsPlaying() {
+  if (!TheSong().playing) return 0;
+  PositionNow();  // notices the end
+  return TheSong().playing ? 1 : 0;
+}
+
+}  // namespace engine::web_music
