@@ -167,6 +167,7 @@ void RunFrame() {
   page.lastFrameMs = now;
   page.engine->Step(dt);
   if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
+  engine::web_music::ReportPosition();
   if (page.frames % kClockReportFrames == 0 && page.platform && page.platform->audio())
     std::printf("pivot: %s\n", page.platform->audio()->clockSteps().Report().c_str());
   if (page.engine->quitRequested()) {

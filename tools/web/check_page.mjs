@@ -12,6 +12,7 @@
 // the reload, and the reloaded page goes beside it as NAME-reloaded.png.
 // "Tap to start": when the page prints "pivot: tap to start", one click (a touch with --tap) on the
 // middle of the canvas starts its audio and the game, as a player's first gesture would.
+// --tap-screen-shot PATH: a screenshot of the "Tap to start" screen before that click.
 // Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
 import puppeteer from 'puppeteer-core';
 
@@ -36,6 +37,7 @@ const reloadAfter = option('--reload-after', '');
 const reloadUntil = option('--reload-until', '');
 const firstFrame = 'pivot: first frame drawn';
 const tapToStart = 'pivot: tap to start';
+const tapScreenShot = option('--tap-screen-shot', '');
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -70,6 +72,7 @@ try {
     }
   });
   const startByGesture = async () => {
+    if (tapScreenShot !== '' && !reloaded) await page.screenshot({ path: tapScreenShot });
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };

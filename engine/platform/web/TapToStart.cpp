@@ -88,22 +88,29 @@ EM_JS(void, pivot_tap_to_start_show, (), {
     }).then(function() { audio.settled = true; });
   }
 
+  // The home screen's look: its dark blue ground, the white title, an orange button, the tiles' pastels.
   var screen = document.createElement("div");
   screen.id = "pivot-tap-to-start";
   screen.style.cssText = "position:fixed;inset:0;display:flex;flex-direction:column;align-items:center;" +
-      "justify-content:center;background:#1b1f2b;color:#fff;font:bold 11vmin sans-serif;cursor:pointer;" +
-      "user-select:none;-webkit-user-select:none;touch-action:none;z-index:10";
+      "justify-content:center;background:#161824;color:#fff;font-family:'DejaVu Sans',sans-serif;" +
+      "cursor:pointer;user-select:none;-webkit-user-select:none;touch-action:none;z-index:10";
   var title = document.createElement("div");
   title.textContent = "PIVOT";
-  title.style.cssText = "color:#ef5a6f;font-size:16vmin;letter-spacing:1vmin;margin-bottom:6vmin";
-  var line = document.createElement("div");
-  line.textContent = "Tap to start";
-  var dots = document.createElement("div");
-  dots.innerHTML = "<span style='color:#ef5a6f'>\u25CF</span> <span style='color:#3fb5e5'>\u25CF</span>";
-  dots.style.cssText = "font-size:8vmin;margin-top:6vmin";
+  title.style.cssText = "font-weight:bold;font-size:min(16vh,24vw);line-height:1";
+  var button = document.createElement("div");
+  button.textContent = "Tap to start";
+  button.style.cssText = "margin-top:7vh;padding:2.2vh 7vh;border-radius:2vh;font-weight:bold;" +
+      "font-size:min(5vh,8vw);background:linear-gradient(#ec7c4a,#d8693f);box-shadow:0 0.6vh 0 #a85130";
+  var tiles = document.createElement("div");
+  tiles.style.cssText = "display:flex;gap:1.5vh;margin-top:9vh";
+  ["#fde9a4", "#b9dcfb", "#dcd3fb", "#fdbfc3"].forEach(function(colour) {
+    var tile = document.createElement("div");
+    tile.style.cssText = "width:6vh;height:6vh;border-radius:1vh;background:" + colour;
+    tiles.appendChild(tile);
+  });
   screen.appendChild(title);
-  screen.appendChild(line);
-  screen.appendChild(dots);
+  screen.appendChild(button);
+  screen.appendChild(tiles);
   document.body.appendChild(screen);
   Module.pivotTapScreen = screen;
 

@@ -68,8 +68,23 @@ EM_JS(int, pivot_music_load, (const char* pathPointer), {
     source.connect(music.gain);
     source.start(at, offset);
     music.source = source;
+    music.started = { at: at, offset: offset, rate: rate, loop: !!loop };
   };
   return 1;
+});
+
+// The position (ms) of the song being heard now, worked out by the context alone from where its
+// source node started: the context time heard now (its output timestamp) against the node's start.
+// Negative when no node plays.
+EM_JS(double, pivot_music_heard_position, (), {
+  var music = Module.pivotMusic;
+  var context = Module.pivotAudio && Module.pivotAudio.context;
+  if (!music || !music.source || !music.started || !context) return -1;
+  var stamp = context.getOutputTimestamp();
+  var heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+  var position = music.started.offset + (heard - music.started.at) * music.started.rate;
+  if (music.started.loop) position = position % music.buffer.duration;
+  return position * 1000;
 });
 
 EM_JS(double, pivot_music_duration, (), { return Module.pivotMusic ? Module.pivotMusic.duration : 0; });
@@ -222,6 +237,21 @@ std::int32_t IsPlaying() {
   if (!TheSong().playing) return 0;
   PositionNow();  // notices the end
   return TheSong().playing ? 1 : 0;
+}
+
+void ReportPosition() {
+  static int reports = 0;
+  static double lastReportAt = -1;
+  const Song& song = TheSong();
+  if (!song.playing || reports >= kPositionReports) return;
+  const double heard = pivot_music_heard_position();
+  const double dsp = DspNow();
+  if (heard < 0 || dsp - lastReportAt < 1.0) return;
+  lastReportAt = dsp;
+  ++reports;
+  const double position = PositionNow() * 1000.0;
+  std::printf("pivot: music at %.1f ms by the DSP clock (%.3f s), %.1f ms as the context plays it: %+.1f ms\n",
+              position, dsp, heard, heard - position);
 }
 
 }  // namespace engine::web_music

@@ -22,4 +22,10 @@ namespace engine::web_music {
 #define FMODEX_ENTRY_POINT(name, result, parameters, ...) result name parameters;
 #include "plugin/EntryPoints.def"
 
+// How many times ReportPosition prints, once a second of the DSP clock while the music plays.
+constexpr int kPositionReports = 8;
+// Prints the song's position by the DSP clock beside the position the context is playing (from its
+// own output timestamp and the node's start), for the page's console: they should agree.
+void ReportPosition();
+
 }  // namespace engine::web_music
