@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/web/TapToStart.h"
 #include "engine/platform/web/WebAudioOutput.h"
 #include "engine/platform/web/WebMusicPlugin.h"
@@ -67,7 +68,7 @@ struct Page {
 };
 
 // How often the console hears how the audio clock moved from frame to frame.
-constexpr long kClockReportFrames = 600;
+constexpr long kClockReportFrames = 1800;
 
 // The music plug-in's entry points as the page has them: over Web Audio, linked in.
 pivot::MusicPluginApi WebMusicPluginTable() {
@@ -117,6 +118,12 @@ void ReportLoadedProgress() {
   std::printf("%s\n", line.c_str());
 }
 
+// How the audio clock has moved from frame to frame since the page started, in one console line.
+void ReportAudioClock(const Page& page) {
+  if (page.platform && page.platform->audio())
+    std::printf("pivot: %s\n", page.platform->audio()->clockSteps().Report().c_str());
+}
+
 // Opens the canvas and starts the application; false (with the reason logged) when the page
 // cannot draw.
 bool StartGame(Page& page) {
@@ -145,6 +152,10 @@ bool StartGame(Page& page) {
   pivot::StartApplication(page.engine->world(), std::move(app));
   ReportLoadedProgress();
   engine::TapToStart::ReportAudio();
+  // After each attempt's result line, the audio clock's report.
+  engine::Log::AddSink([](const engine::LogLine& line) {
+    if (line.text.rfind("result=", 0) == 0) ReportAudioClock(ThePage());
+  });
   return true;
 }
 
@@ -168,8 +179,7 @@ void RunFrame() {
   page.engine->Step(dt);
   if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
   engine::web_music::ReportPosition();
-  if (page.frames % kClockReportFrames == 0 && page.platform && page.platform->audio())
-    std::printf("pivot: %s\n", page.platform->audio()->clockSteps().Report().c_str());
+  if (page.frames % kClockReportFrames == 0) ReportAudioClock(page);
   if (page.engine->quitRequested()) {
     emscripten_cancel_main_loop();
     page.engine.reset();
