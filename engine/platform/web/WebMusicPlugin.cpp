@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/audio/MusicTimeline.h"
 #include "engine/platform/web/WebAudioOutput.h"
 
 namespace engine::web_music {
@@ -105,15 +106,11 @@ EM_JS(void, pivot_music_volume, (float volume), {
   if (music && music.gain) music.gain.gain.value = volume;
 });
 
-// What the entry points act on. Positions are seconds of the song.
+// What the entry points act on: whether a song is loaded, its volume, and where it is (seconds).
 struct Song {
   bool loaded = false;
-  bool playing = false;
-  bool loop = false;
-  double rate = 1.0;
   float volume = 1.0f;
-  double anchor = 0;         // while playing: the DSP moment at which position 0 is (or was) heard
-  double heldPosition = 0;   // while not playing
+  MusicTimeline timeline;
 };
 
 Song& TheSong() {
@@ -126,36 +123,26 @@ double DspNow() {
   return output ? output->dspTime() : 0.0;
 }
 
-// Seconds of the decoded song; negative while unknown (decoding, or failed).
-double KnownDuration() {
-  const double duration = pivot_music_duration();
-  return duration > 0 ? duration : -1;
+// The timeline with the decoded length as the browser knows it now (unknown while decoding).
+MusicTimeline& Timeline() {
+  MusicTimeline& timeline = TheSong().timeline;
+  timeline.SetDuration(pivot_music_duration());
+  return timeline;
 }
 
-// The song's position now; a song that is not looping and has passed its end stops there.
+// The song's position now; a song that passed its end stops its source node too.
 double PositionNow() {
-  Song& song = TheSong();
-  if (!song.playing) return song.heldPosition;
-  double position = std::max(0.0, (DspNow() - song.anchor) * song.rate);
-  const double duration = KnownDuration();
-  if (duration > 0) {
-    if (song.loop) {
-      position = std::fmod(position, duration);
-    } else if (position >= duration) {
-      song.playing = false;
-      song.heldPosition = duration;
-      pivot_music_stop();
-      return duration;
-    }
-  }
+  MusicTimeline& timeline = Timeline();
+  const bool wasPlaying = timeline.playing();
+  const double position = timeline.Position(DspNow());
+  if (wasPlaying && !timeline.playing()) pivot_music_stop();
   return position;
 }
 
-void StartAt(double position) {
-  Song& song = TheSong();
-  song.anchor = DspNow() - position / song.rate;
-  song.playing = true;
-  pivot_music_start(song.anchor, song.rate, song.loop ? 1 : 0);
+// The source node plays from the timeline's anchor (a new node after each change).
+void Restart() {
+  const MusicTimeline& timeline = TheSong().timeline;
+  pivot_music_start(timeline.anchor(), timeline.rate(), timeline.loop() ? 1 : 0);
 }
 
 }  // namespace
@@ -164,26 +151,17 @@ void Initialize(std::int32_t, std::int32_t) {}
 
 void LoadMusicFile(const char* path) {
   Song& song = TheSong();
-  song.playing = false;
-  song.heldPosition = 0;
+  song.timeline.Reset();
   song.loaded = path && pivot_music_load(path) != 0;
   pivot_music_volume(song.volume);
 }
 
 void Play() {
-  Song& song = TheSong();
-  if (!song.loaded || song.playing) return;
-  const double duration = KnownDuration();
-  const bool ended = duration > 0 && song.heldPosition >= duration;
-  StartAt(ended ? 0 : song.heldPosition);
+  if (TheSong().loaded && Timeline().Start(DspNow())) Restart();
 }
 
 void Pause() {
-  Song& song = TheSong();
-  if (!song.playing) return;
-  song.heldPosition = PositionNow();
-  song.playing = false;
-  pivot_music_stop();
+  if (Timeline().Pause(DspNow())) pivot_music_stop();
 }
 
 void SetVolume(float vol) {
@@ -194,56 +172,47 @@ void SetVolume(float vol) {
 float GetVolume() { return TheSong().volume; }
 
 void SetTempo(double value, std::int32_t) {
-  if (!(value > 0) || !std::isfinite(value)) {
-    std::fprintf(stderr, "pivot: a music speed of %g cannot be played; the speed stays %g\n", value, TheSong().rate);
+  MusicTimeline& timeline = Timeline();
+  if (!timeline.SetRate(value, DspNow())) {
+    std::fprintf(stderr, "pivot: a music speed of %g cannot be played; the speed stays %g\n", value, timeline.rate());
     return;
   }
-  Song& song = TheSong();
-  if (!song.playing) {
-    song.rate = value;
-    return;
-  }
-  const double position = PositionNow();
-  song.rate = value;
-  if (song.playing) StartAt(position);
+  if (timeline.Playing(DspNow())) Restart();
 }
 
 double GetPosition() { return TheSong().loaded ? PositionNow() * 1000.0 : 0.0; }
 
 std::uint32_t GetDuration() {
-  if (!TheSong().loaded || pivot_music_duration() < 0) return 0;
-  const double duration = KnownDuration();
-  if (duration < 0) return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(std::lround(duration * 1000.0));
+  const double decoded = pivot_music_duration();
+  if (!TheSong().loaded || decoded < 0) return 0;
+  if (decoded == 0) return std::numeric_limits<std::uint32_t>::max();  // still decoding: unknown
+  return static_cast<std::uint32_t>(std::lround(decoded * 1000.0));
 }
 
 float GetCurrentProgress() {
-  const double duration = KnownDuration();
-  if (!TheSong().loaded || duration <= 0) return 0.f;
-  return static_cast<float>(std::clamp(PositionNow() / duration, 0.0, 1.0));
+  if (!TheSong().loaded || !Timeline().durationKnown()) return 0.f;
+  return static_cast<float>(std::clamp(PositionNow() / Timeline().duration(), 0.0, 1.0));
 }
 
-std::int32_t IsLoop() { return TheSong().loop ? 1 : 0; }
+std::int32_t IsLoop() { return TheSong().timeline.loop() ? 1 : 0; }
 
 void SetLoop(std::int32_t loop) {
-  Song& song = TheSong();
-  if (song.loop == (loop != 0)) return;
-  const double position = PositionNow();
-  song.loop = loop != 0;
-  if (song.playing) StartAt(position);
+  MusicTimeline& timeline = Timeline();
+  if (timeline.loop() == (loop != 0)) return;
+  timeline.SetLoop(loop != 0, DspNow());
+  if (timeline.Playing(DspNow())) Restart();
 }
 
 std::int32_t IsPlaying() {
-  if (!TheSong().playing) return 0;
+  if (!TheSong().loaded) return 0;
   PositionNow();  // notices the end
-  return TheSong().playing ? 1 : 0;
+  return Timeline().Playing(DspNow()) ? 1 : 0;
 }
 
 void ReportPosition() {
   static int reports = 0;
   static double lastReportAt = -1;
-  const Song& song = TheSong();
-  if (!song.playing || reports >= kPositionReports) return;
+  if (!TheSong().loaded || !Timeline().Playing(DspNow()) || reports >= kPositionReports) return;
   const double heard = pivot_music_heard_position();
   const double dsp = DspNow();
   if (heard < 0 || dsp - lastReportAt < 1.0) return;
