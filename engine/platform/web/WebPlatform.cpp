@@ -123,6 +123,9 @@ WebPlatform::~WebPlatform() { Shutdown(); }
 void WebPlatform::Queue(PageEvent event) {
   const bool press = event.kind == Kind::KeyDown || event.kind == Kind::MouseDown || event.kind == Kind::TouchBegan;
   if (press && audio_) event.pressedAt = audio_->StampNow();
+  // A hidden page gets no animation frames until it is shown again: its sound stops at once (the
+  // DSP clock and the music with it), not at a next frame that may only come back with it.
+  if (event.kind == Kind::Hidden && audio_) audio_->Pause(true);
   pending_.push_back(event);
 }
 
@@ -219,9 +222,11 @@ void WebPlatform::BeginFrame(float, Input& input, PlatformEvents& events) {
   if (paused != paused_) {
     paused_ = paused;
     events.pauseChanged = paused;
-    if (audio_) audio_->Pause(paused);  // the DSP clock stands still while the page is away
   }
-  if (audio_) audio_->Pump();
+  if (audio_) {
+    audio_->Pause(paused);  // the DSP clock stands still while the page is away
+    audio_->Pump();
+  }
 }
 
 void WebPlatform::Present(World& world) {
