@@ -4,7 +4,7 @@
 # `bash scripts/web.sh serve` builds and then serves that folder on 127.0.0.1;
 # `bash scripts/web.sh check` builds, serves it for a moment and opens it in headless chromium
 # (tools/web/check_page.mjs, with puppeteer-core from npm): the home screen, then level 0 played by
-# the auto player to its result line, then reloaded to see that level's record loaded back from the
+# the auto player to its result line (each page is started by one click on its "Tap to start" screen), then reloaded to see that level's record loaded back from the
 # browser's storage; the screenshots go to build/web/check/.
 # The packaged levels and sprites come from the desktop build's content step (build/test/game):
 # build that first (see the README); the page's data is copied from there.
@@ -45,7 +45,8 @@ if [ "${1:-}" = "check" ]; then
     python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
     sleep 0.1
   done
-  node "$root/tools/web/check_page.mjs" "http://127.0.0.1:$port/" "$build/check/home.png"
+  node "$root/tools/web/check_page.mjs" "http://127.0.0.1:$port/" "$build/check/home.png" \
+    --tap-screen-shot "$build/check/tap-to-start.png"
   node "$root/tools/web/check_page.mjs" "http://127.0.0.1:$port/?level=0&autoplay=1" "$build/check/level0.png" \
     --until "result=won" --wait-ms 180000 \
     --reload-after "pivot: progress kept in the browser's storage" \

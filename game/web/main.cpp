@@ -4,6 +4,9 @@
 // animation frames drive the engine, one Step per frame with the real time since the last one.
 // The player's folders (progress and options) are kept in the browser's storage (IndexedDB): the
 // game starts once they are loaded from it, and each save of the preferences writes them back.
+// Then the page shows "Tap to start": browsers let a page make sound only after a gesture, so the
+// first touch, click or key starts the page's audio, and then the game. The music plays through the
+// page's own plug-in (WebMusicPlugin) in the same audio context as the engine's sound.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -15,9 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/platform/web/TapToStart.h"
+#include "engine/platform/web/WebAudioOutput.h"
+#include "engine/platform/web/WebMusicPlugin.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CommandLine.h"
+#include "game/audio/MusicPlugin.h"
 #include "game/base/UserData.h"
 #include "game/scenes/ApplicationScenes.h"
 
@@ -54,9 +62,21 @@ constexpr const char* kConfigDir = "/home/web_user/pivot/config";
 struct Page {
   pivot::CommandLineOptions options;
   std::unique_ptr<engine::Engine> engine;
+  engine::WebPlatform* platform = nullptr;  // owned by the engine
   double lastFrameMs = 0;
   long frames = 0;
 };
+
+// How often the console hears how the audio clock moved from frame to frame.
+constexpr long kClockReportFrames = 1800;
+
+// The music plug-in's entry points as the page has them: over Web Audio, linked in.
+pivot::MusicPluginApi WebMusicPluginTable() {
+  pivot::MusicPluginApi api;
+#define FMODEX_ENTRY_POINT(name, ...) api.name = &engine::web_music::name;
+#include "plugin/EntryPoints.def"
+  return api;
+}
 
 Page& ThePage() {
   static Page page;
@@ -98,6 +118,12 @@ void ReportLoadedProgress() {
   std::printf("%s\n", line.c_str());
 }
 
+// How the audio clock has moved from frame to frame since the page started, in one console line.
+void ReportAudioClock(const Page& page) {
+  if (page.platform && page.platform->audio())
+    std::printf("pivot: %s\n", page.platform->audio()->clockSteps().Report().c_str());
+}
+
 // Opens the canvas and starts the application; false (with the reason logged) when the page
 // cannot draw.
 bool StartGame(Page& page) {
@@ -107,6 +133,7 @@ bool StartGame(Page& page) {
     std::fprintf(stderr, "pivot: cannot draw on this page: %s\n", error.c_str());
     return false;
   }
+  page.platform = platform.get();
   engine::EngineOptions engineOptions;
   // The packaged files sit in the page's file system, under /pivot.
   engineOptions.paths.resourcesDir = "/pivot/resources";
@@ -124,6 +151,11 @@ bool StartGame(Page& page) {
   app.openMenu = page.options.menu;
   pivot::StartApplication(page.engine->world(), std::move(app));
   ReportLoadedProgress();
+  engine::TapToStart::ReportAudio();
+  // After each attempt's result line, the audio clock's report.
+  engine::Log::AddSink([](const engine::LogLine& line) {
+    if (line.text.rfind("result=", 0) == 0) ReportAudioClock(ThePage());
+  });
   return true;
 }
 
@@ -133,6 +165,8 @@ void RunFrame() {
     // Until the saved progress is loaded, nothing starts: the game must not begin with (and then
     // save over it) a fresh one.
     if (!pivot_player_folders_loaded()) return;
+    engine::TapToStart::Show();
+    if (!engine::TapToStart::Started()) return;
     if (!StartGame(page)) {
       emscripten_cancel_main_loop();
       return;
@@ -144,9 +178,12 @@ void RunFrame() {
   page.lastFrameMs = now;
   page.engine->Step(dt);
   if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
+  engine::web_music::ReportPosition();
+  if (page.frames % kClockReportFrames == 0) ReportAudioClock(page);
   if (page.engine->quitRequested()) {
     emscripten_cancel_main_loop();
     page.engine.reset();
+    page.platform = nullptr;
     std::printf("pivot: the game has ended; reload the page to play again\n");
   }
 }
@@ -161,6 +198,7 @@ int main() {
     return 1;
   }
   ThePage().options = line.options();
+  pivot::MusicPlugin::Install(WebMusicPluginTable());
   pivot_load_player_folders(kDataDir, kConfigDir);
   emscripten_set_main_loop(RunFrame, 0, false);  // on requestAnimationFrame
   return 0;

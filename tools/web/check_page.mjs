@@ -10,6 +10,9 @@
 // (the game's word that its save reached the browser's storage), reloads the page and waits for
 // TEXT3 (a line the reloaded game prints from what it loaded); SCREENSHOT is then the page before
 // the reload, and the reloaded page goes beside it as NAME-reloaded.png.
+// "Tap to start": when the page prints "pivot: tap to start", one click (a touch with --tap) on the
+// middle of the canvas starts its audio and the game, as a player's first gesture would.
+// --tap-screen-shot PATH: a screenshot of the "Tap to start" screen before that click.
 // Exit status: 0 when TEXT appeared (and the screenshot was written), 1 otherwise.
 import puppeteer from 'puppeteer-core';
 
@@ -33,6 +36,8 @@ const framesMs = Number(option('--frames-ms', '0'));
 const reloadAfter = option('--reload-after', '');
 const reloadUntil = option('--reload-until', '');
 const firstFrame = 'pivot: first frame drawn';
+const tapToStart = 'pivot: tap to start';
+const tapScreenShot = option('--tap-screen-shot', '');
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -58,6 +63,7 @@ try {
     const text = message.text();
     console.log(`[${((Date.now() - started) / 1000).toFixed(2)}s ${message.type()}] ${text}`);
     if (text.includes(firstFrame)) drawn(true);
+    if (text.includes(tapToStart)) startByGesture();
     if (reloadAfter !== '' && untilSeen && !reloaded && text.includes(reloadAfter)) written(true);
     if (reloadUntil !== '' && reloaded && text.includes(reloadUntil)) reloadSeen(true);
     if (!untilSeen && text.includes(until) && (tap === '' || tapped)) {
@@ -65,6 +71,16 @@ try {
       seen(true);
     }
   });
+  const startByGesture = async () => {
+    if (tapScreenShot !== '' && !reloaded) await page.screenshot({ path: tapScreenShot });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    if (tap !== '') await page.touchscreen.tap(box.x, box.y);
+    else await page.mouse.click(box.x, box.y);
+    console.log(`check: ${tap !== '' ? 'touched' : 'clicked'} the page at ${box.x},${box.y} to start`);
+  };
   page.on("pageerror", (error) => console.log(`[page error] ${error.stack || error.message}`));
   let tapped = false;
   await page.goto(url, { waitUntil: 'load' });

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
-#include "engine/platform/headless/HeadlessAudioOutput.h"
 #include "engine/platform/web/StbFontRasteriser.h"
+#include "engine/platform/web/WebAudioOutput.h"
 #include "engine/platform/web/WebKeyCodes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteLoader.h"
@@ -120,6 +120,15 @@ WebPlatform::WebPlatform(WebPlatformOptions options, int context, std::unique_pt
 
 WebPlatform::~WebPlatform() { Shutdown(); }
 
+void WebPlatform::Queue(PageEvent event) {
+  const bool press = event.kind == Kind::KeyDown || event.kind == Kind::MouseDown || event.kind == Kind::TouchBegan;
+  if (press && audio_) event.pressedAt = audio_->StampNow();
+  // A hidden page gets no animation frames until it is shown again: its sound stops at once (the
+  // DSP clock and the music with it), not at a next frame that may only come back with it.
+  if (event.kind == Kind::Hidden && audio_) audio_->Pause(true);
+  pending_.push_back(event);
+}
+
 void WebPlatform::RegisterCallbacks() { SetCallbacks(true); }
 
 void WebPlatform::UnregisterCallbacks() { SetCallbacks(false); }
@@ -153,8 +162,7 @@ std::shared_ptr<Sprite> WebPlatform::PlaceholderSprite() {
 }
 
 void WebPlatform::Install(World& world) {
-  auto audio = std::make_unique<HeadlessAudioOutput>();
-  audio->SetDeviceName("silent (browser)");
+  auto audio = WebAudioOutput::Create();
   audio_ = audio.get();
   world.AddService<AudioOutput>(std::move(audio));
   if (pendingRenderer_) world.AddService<RenderTarget>(std::move(pendingRenderer_));
@@ -188,13 +196,13 @@ void WebPlatform::FitCanvas() {
 void WebPlatform::Apply(const PageEvent& event, Input& input) {
   const Vec2 screen = letterbox_.WindowToScreen(event.point);
   switch (event.kind) {
-    case Kind::KeyDown: input.KeyDown(event.code); break;
+    case Kind::KeyDown: input.KeyDown(event.code, event.pressedAt); break;
     case Kind::ControlKeyDown: input.ControlKeyDown(event.code); break;
     case Kind::KeyUp: input.KeyUp(event.code); break;
-    case Kind::MouseDown: input.MouseButtonDown(event.code, screen); break;
+    case Kind::MouseDown: input.MouseButtonDown(event.code, screen, event.pressedAt); break;
     case Kind::MouseUp: input.MouseButtonUp(event.code, screen); break;
     case Kind::MouseMove: input.MouseMoved(screen); break;
-    case Kind::TouchBegan: input.TouchBegan(event.code, screen); break;
+    case Kind::TouchBegan: input.TouchBegan(event.code, screen, event.pressedAt); break;
     case Kind::TouchMoved: input.TouchMoved(event.code, screen); break;
     case Kind::TouchEnded: input.TouchEnded(event.code, screen); break;
     case Kind::TouchCanceled: input.TouchEnded(event.code, screen, true); break;
@@ -205,7 +213,7 @@ void WebPlatform::Apply(const PageEvent& event, Input& input) {
   }
 }
 
-void WebPlatform::BeginFrame(float dt, Input& input, PlatformEvents& events) {
+void WebPlatform::BeginFrame(float, Input& input, PlatformEvents& events) {
   if (shutDown_) return;
   FitCanvas();
   for (const PageEvent& event : pending_) Apply(event, input);
@@ -214,9 +222,11 @@ void WebPlatform::BeginFrame(float dt, Input& input, PlatformEvents& events) {
   if (paused != paused_) {
     paused_ = paused;
     events.pauseChanged = paused;
-    if (audio_) audio_->Pause(paused);  // the DSP clock stands still while the page is away
   }
-  if (audio_) audio_->Advance(dt);
+  if (audio_) {
+    audio_->Pause(paused);  // the DSP clock stands still while the page is away
+    audio_->Pump();
+  }
 }
 
 void WebPlatform::Present(World& world) {

@@ -2,20 +2,23 @@
 // The browser backend: a page's canvas drawn with WebGL 2 through the same OpenGL ES renderer as
 // the desktop (GlRenderer), the page's keyboard, mouse and touch events, and the page's
 // visibility and focus as the application pause. Fonts come from stb_truetype
-// (StbFontRasteriser); the audio is silent for now: a HeadlessAudioOutput whose DSP clock moves
-// on by each frame's real time, so the music clock follows the page's clock.
+// (StbFontRasteriser); the sound goes out through the page's Web Audio context (WebAudioOutput),
+// whose clock is the DSP clock.
 //
 // Supports: the canvas sized to its place on the page at the device's pixel ratio, with the game's
 // 9:16 screen letterboxed inside it (Letterbox); every touch start a tap, several fingers at once;
 // the left mouse button and keys as on the desktop; sprites that cannot be decoded replaced by a
 // magenta placeholder with a warning naming the file.
-// Does not: audible sound, gamepads, screenshots to files, threads (the page runs one thread).
+// Presses (key, mouse button, touch start) are stamped with the DSP clock when the page's callback
+// runs, so a tap is judged at the moment it arrived rather than at the next frame.
+// Does not: gamepads, screenshots to files, threads (the page runs one thread).
 //
 // The frame loop belongs to the page (requestAnimationFrame), not to Engine::Run: the page's
 // main calls Engine::Step once per animation frame. Input events arrive between frames and are
 // applied at the next BeginFrame, in the order they came.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ namespace engine {
 
 class GlRenderer;
 struct GlFunctions;
-class HeadlessAudioOutput;
+class WebAudioOutput;
 class Sprite;
 
 struct WebPlatformOptions {
@@ -59,8 +62,12 @@ class WebPlatform final : public Platform {
     EventKind kind;
     int code = 0;   // key code, mouse button or touch identifier
     Vec2 point{};   // canvas point in CSS pixels (mouse and touch)
+    std::optional<double> pressedAt{};  // presses: the DSP moment the callback ran
   };
-  void Queue(PageEvent event) { pending_.push_back(event); }
+  // Queues an event; a press is stamped on the DSP clock now.
+  void Queue(PageEvent event);
+  // The page's audio output, once Install made it.
+  WebAudioOutput* audio() const { return audio_; }
 
  private:
   WebPlatform(WebPlatformOptions options, int context, std::unique_ptr<GlFunctions> gl,
@@ -78,7 +85,7 @@ class WebPlatform final : public Platform {
   std::unique_ptr<GlFunctions> gl_;                // the renderer calls through these until Shutdown
   std::unique_ptr<GlRenderer> pendingRenderer_;  // until Install hands it to the World
   GlRenderer* renderer_ = nullptr;                // owned by the World as its RenderTarget
-  HeadlessAudioOutput* audio_ = nullptr;          // owned by the World as its AudioOutput
+  WebAudioOutput* audio_ = nullptr;               // owned by the World as its AudioOutput
   Letterbox letterbox_;
   std::vector<PageEvent> pending_;
   bool hidden_ = false;
