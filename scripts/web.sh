@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The browser build of Pivot. `bash scripts/web.sh` installs what it needs (emscripten, chromium,
-# stb), builds build/web/ (index.html, pivot.js, pivot.wasm, pivot.data) and prints where it is;
+# stb), builds build/web/ (index.html, pivot.js, pivot.wasm, and the packaged files beside them
+# under pivot/ with their list pivot/manifest.json) and prints where it is;
 # `bash scripts/web.sh serve` builds and then serves that folder on 127.0.0.1;
 # `bash scripts/web.sh check` builds, serves it for a moment and opens it in headless chromium
 # (tools/web/check_page.mjs, with puppeteer-core from npm): the home screen, then level 0 played by
 # the auto player to its result line (each page is started by one click on its "Tap to start" screen), then reloaded to see that level's record loaded back from the
 # browser's storage; the screenshots go to build/web/check/.
 # The packaged levels and sprites come from the desktop build's content step (build/test/game):
-# build that first (see the README); the page's data is copied from there.
+# build that first (see the README); the web build copies the page's files from there.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -31,7 +32,8 @@ cd "$root"
 cmake --preset web -DPIVOT_WEB_CONTENT="$content" >/dev/null
 cmake --build --preset web -j "${PIVOT_WEB_JOBS:-4}"
 echo "web: built $build/index.html"
-ls -l "$build"/index.html "$build"/pivot.js "$build"/pivot.wasm "$build"/pivot.data
+ls -l "$build"/index.html "$build"/pivot.js "$build"/pivot.wasm "$build"/pivot/manifest.json
+du -sh "$build"/pivot/resources "$build"/pivot/fonts "$build"/pivot/streaming_assets
 
 if [ "${1:-}" = "check" ]; then
   if [ ! -d "$root/tools/web/node_modules/puppeteer-core" ]; then

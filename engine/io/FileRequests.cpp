@@ -5,12 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
+#include "engine/io/WebFileFetch.h"
 
 namespace engine {
 
 namespace {
-// The browser build is single-threaded: it reads each file (from the page's packaged files) as it
-// is requested, on the frame thread, and delivers it in the next frame as the worker would.
+// The browser build is single-threaded: it reads each file from the page's file system as it is
+// requested, on the frame thread, and delivers it in a later frame as the worker would. A packaged
+// file that is not there yet is first fetched from the page's server (WebFileFetch).
 #if defined(__EMSCRIPTEN__)
 constexpr bool kReadOnFrameThread = true;
 #else
@@ -51,8 +53,7 @@ std::shared_ptr<FileRequest> FileRequests::Get(std::string url) {
   }
   queuedFrames_.emplace_back(frame, ++jobsQueued_);
   if (kReadOnFrameThread) {
-    std::lock_guard lock(mutex_);
-    ReadNextJob();
+    ReadOrFetchNextJob();
   } else {
     jobAdded_.notify_one();
   }
@@ -82,10 +83,26 @@ FileRequests::Result FileRequests::Read(const Job& job) {
   return result;
 }
 
-void FileRequests::ReadNextJob() {
+void FileRequests::ReadOrFetchNextJob() {
+  std::unique_lock lock(mutex_);
   Job job = std::move(jobs_.front());
   jobs_.pop_front();
-  finished_.push_back(Read(job));
+  lock.unlock();
+  if (Files::Exists(job.file) || !WebFileFetch::ServedUrlOf(job.file)) {
+    Finish(Read(job));
+    return;
+  }
+  // The fetch may end after these requests are gone: it then only writes the file.
+  std::weak_ptr<FileRequests*> alive = alive_;
+  WebFileFetch::Fetch(job.file, [alive, id = job.id, frame = job.frame](std::vector<std::uint8_t> bytes,
+                                                                           std::string error) {
+    if (auto self = alive.lock()) (*self)->Finish(Result{id, frame, std::move(bytes), std::move(error)});
+  });
+}
+
+void FileRequests::Finish(Result result) {
+  std::lock_guard lock(mutex_);
+  finished_.push_back(std::move(result));
   ++jobsFinished_;
 }
 

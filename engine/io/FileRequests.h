@@ -21,7 +21,12 @@
 //
 // One worker thread with a queue; the destructor stops it after the file it is reading and joins
 // it. Requests still queued then stay not done. The browser build has no worker: it reads each
-// file when it is requested and still completes the request in a later frame.
+// file when it is requested and still completes the request in a later frame; a packaged file
+// (under /pivot) not in the page's file system yet is fetched from the page's server first and
+// written there (WebFileFetch), and its request completes in the first frame after the download.
+// A failed download is a failed request whose error names the URL and the HTTP status. The
+// browser build runs in Asynchronous mode (a download cannot be waited for on the page's one
+// thread).
 
 #include <condition_variable>
 #include <cstdint>
@@ -77,8 +82,11 @@ class FileRequests {
   void WaitForJobsOfEarlierFrames(std::unique_lock<std::mutex>& lock, std::int64_t frame);
   void WorkerLoop();
   static Result Read(const Job& job);
-  // Without a worker (the browser build): reads the oldest queued job now. Holds mutex_.
-  void ReadNextJob();
+  // Without a worker (the browser build): reads the oldest queued job now, or starts fetching it
+  // when it is a served file the page's file system does not have yet.
+  void ReadOrFetchNextJob();
+  // Hands a read (or fetched) job's result to the next DeliverCompleted.
+  void Finish(Result result);
   void Deliver(Result result);
 
   const FileRequestMode mode_;
@@ -101,6 +109,9 @@ class FileRequests {
   std::vector<Result> finished_;
   std::uint64_t jobsFinished_ = 0;
   bool stopping_ = false;
+  // Held by fetches still running in the browser, so that one ending after these requests are
+  // gone does nothing.
+  std::shared_ptr<FileRequests*> alive_ = std::make_shared<FileRequests*>(this);
   std::thread worker_;  // last: it starts after everything it uses exists
 };
 

@@ -11,13 +11,30 @@
 
 // In the browser the player's folders live in the page's memory, mounted over the browser's
 // storage: a replaced file reaches that storage only when the page writes its folders through.
-// The write is asynchronous; the page logs when it is done (or why it failed).
+// The write is asynchronous; the page logs when it is done (or why it failed). Only one write
+// runs at a time: a save made while one runs asks for one more write after it, which writes the
+// folders as they are then, so the last save always reaches the storage and two writes never
+// overlap (overlapping writes of the same storage can finish in any order).
 EM_JS(void, pivot_write_through_to_browser_storage, (), {
-  FS.syncfs(false, function(error) {
-    if (error) console.error("pivot: the progress could not be kept in the browser's storage (" + error +
-                             "); it stays until the page is closed. Allow this site to store data.");
-    else console.log("pivot: progress kept in the browser's storage");
-  });
+  var writes = Module.pivotStorageWrites;
+  if (!writes) {
+    writes = Module.pivotStorageWrites = { running: false, again: false };
+    writes.start = function() {
+      writes.running = true;
+      FS.syncfs(false, function(error) {
+        if (error) console.error("pivot: the progress could not be kept in the browser's storage (" + error +
+                                 "); it stays until the page is closed. Allow this site to store data.");
+        else if (!writes.again) console.log("pivot: progress kept in the browser's storage");
+        writes.running = false;
+        if (writes.again) {
+          writes.again = false;
+          writes.start();
+        }
+      });
+    };
+  }
+  if (writes.running) writes.again = true;
+  else writes.start();
 });
 #endif
 

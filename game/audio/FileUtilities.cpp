@@ -12,6 +12,17 @@ namespace pivot {
 
 using engine::Log;
 
+namespace {
+// In the browser the packaged songs are fetched from the page's server into the page's memory
+// when a level needs them, and are played from there: a copy in the player's folder would put
+// every song (~30 MB) in the browser's storage, which keeps only the player's progress.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kSongsPlayFromPackage = true;
+#else
+constexpr bool kSongsPlayFromPackage = false;
+#endif
+}  // namespace
+
 void FileUtilities::Awake() {
   const auto& paths = engine::Engine::Current().paths();
   m_persistentRoot = paths.dataDir().string() + "/";
@@ -56,6 +67,10 @@ void FileUtilities::CopyStreamingAssetsToPersistentFolder(const std::string& rel
   }
   const std::string outPath = m_persistentRoot + relativePath;
   const std::string source = m_streamingAssetsRoot + relativePath;
+  if (kSongsPlayFromPackage) {
+    StartRoutine(BringPackagedFile(source, std::move(onCompleted), std::move(onFailed)));
+    return;
+  }
   if (engine::Files::Exists(outPath)) {
     if (IsCopyOf(source, outPath)) {
       Log::Info("Will not copy file, file already existed at " + outPath);
@@ -106,6 +121,19 @@ engine::Routine FileUtilities::CopyFile(std::string source, std::string outPath,
                  "); it will be copied again next time");
   Log::Info("Copied file at " + outPath);
   if (onCompleted) onCompleted(outPath);
+}
+
+engine::Routine FileUtilities::BringPackagedFile(std::string source, CopiedCallback onCompleted,
+                                                 FailedCallback onFailed) {
+  // The request fetches the file into the page's file system when it is not there yet.
+  auto request = world().Service<engine::FileRequests>().Get(engine::Files::PathToFileUrl(source));
+  co_await engine::WaitFor(request);
+  if (!request->error().empty()) {
+    Log::Warning("Failed to load the packaged file " + source);
+    if (onFailed) onFailed("Failed to load the packaged file " + source + ": " + request->error());
+    co_return;
+  }
+  if (onCompleted) onCompleted(source);
 }
 
 bool FileUtilities::SaveSpectrumData(const SpectrumData& data, const std::string& name) {

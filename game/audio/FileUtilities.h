@@ -7,7 +7,8 @@
 // always whole and an interrupted copy is never used. A copy takes the packaged file's
 // modification time; a copy whose size or time no longer matches the packaged file (the copy was
 // damaged, or the package brought a new or mended file) is made again. A failed copy is reported to the caller
-// (the optional failure callback) instead of leaving it waiting.
+// (the optional failure callback) instead of leaving it waiting. In the browser build nothing is
+// copied: the packaged file is fetched into the page's memory and used where it is.
 
 #include <functional>
 #include <string>
@@ -54,6 +55,9 @@ class FileUtilities : public MonoSingleton<FileUtilities> {
  private:
   engine::Routine CopyFile(std::string source, std::string outPath, CopiedCallback onCompleted,
                            FailedCallback onFailed);
+  // The browser build's stand-in for the copy: makes sure the packaged file is in the page's file
+  // system (fetching it when needed), then calls onCompleted with the packaged file's own path.
+  engine::Routine BringPackagedFile(std::string source, CopiedCallback onCompleted, FailedCallback onFailed);
   void CreateMissingSubDirectories();
 
   std::string m_persistentRoot;

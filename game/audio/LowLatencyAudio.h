@@ -22,8 +22,13 @@ class LowLatencyAudio : public MonoSingleton<LowLatencyAudio> {
   using Completed = std::function<void()>;
   using Failed = std::function<void(const std::string& error)>;
   // A song load that has not reached the plug-in after this long (the copy failed or hangs)
-  // gives up and reports the failure.
+  // gives up and reports the failure. In the browser the song is downloaded first (a few MB,
+  // maybe over a phone's connection), so it waits longer.
+#if defined(__EMSCRIPTEN__)
+  static constexpr float kLoadTimeoutSeconds = 120.f;
+#else
   static constexpr float kLoadTimeoutSeconds = 10.f;
+#endif
 
   // --- the plug-in's entry points -----------------------------------------------------------
   // One static operation of the same name for each entry point of plugin/EntryPoints.def, with the

@@ -7,18 +7,26 @@
 // Then the page shows "Tap to start": browsers let a page make sound only after a gesture, so the
 // first touch, click or key starts the page's audio, and then the game. The music plays through the
 // page's own plug-in (WebMusicPlugin) in the same audio context as the engine's sound.
+// The packaged files are served beside the page (pivot/, listed in pivot/manifest.json): before
+// the game starts, the page fetches the resources and fonts the game reads at once, with a
+// progress bar; each song is fetched when a level needs it.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileManifest.h"
+#include "engine/io/FileRequests.h"
+#include "engine/io/Files.h"
+#include "engine/io/LoadProgress.h"
 #include "engine/platform/web/TapToStart.h"
 #include "engine/platform/web/WebAudioOutput.h"
 #include "engine/platform/web/WebMusicPlugin.h"
@@ -59,8 +67,107 @@ std::vector<std::string> ArgumentsOf(std::string_view query) {
 constexpr const char* kDataDir = "/home/web_user/pivot/data";
 constexpr const char* kConfigDir = "/home/web_user/pivot/config";
 
+// --- the loading phase: the packaged files the game reads at once, fetched before it starts -----
+
+// The page's packaged files and what of them is fetched before the game starts: everything the
+// game reads as soon as it needs it (levels, sprites, sounds, spectrum recordings, fonts). The
+// songs (streaming_assets/) are fetched by the game itself, when a level needs one.
+constexpr const char* kPackagedFolder = "/pivot/";
+const std::vector<std::string> kFetchedBeforeStart = {"resources/", "fonts/"};
+
+// The progress bar of index.html: its width and its line under it.
+EM_JS(void, pivot_show_loading, (double bytesDone, double totalBytes, int percent), {
+  var bar = document.getElementById("loading");
+  if (bar) bar.style.display = "block";
+  var fill = document.getElementById("loading-fill");
+  if (fill) fill.style.width = percent + "%";
+  var status = document.getElementById("status");
+  if (status) status.textContent = "Loading " + (bytesDone / 1048576).toFixed(1) + " of " +
+                                   (totalBytes / 1048576).toFixed(1) + " MB";
+});
+EM_JS(void, pivot_hide_loading, (), {
+  var bar = document.getElementById("loading");
+  if (bar) bar.style.display = "none";
+  var status = document.getElementById("status");
+  if (status) status.textContent = "";
+});
+EM_JS(void, pivot_show_loading_failure, (const char* error), {
+  var status = document.getElementById("status");
+  if (status) status.textContent = "Pivot could not load its files: " + UTF8ToString(error) + ". Reload the page.";
+});
+
+class PackagedFilesLoad {
+ public:
+  enum class State { Loading, Done, Failed };
+
+  PackagedFilesLoad() : manifestRequest_(requests_.Get(UrlOf("manifest.json"))) {}
+
+  // One step per frame: hands over the finished fetches, asks for the files once the manifest is
+  // in, and shows how far it has got.
+  State Step() {
+    if (state_ != State::Loading) return state_;
+    requests_.DeliverCompleted();
+    if (manifestRequest_) {
+      if (!manifestRequest_->IsDone()) return state_;
+      if (!RequestFilesOfManifest()) return Fail(error_);
+      manifestRequest_.reset();
+    }
+    for (auto it = files_.begin(); it != files_.end();) {
+      if (!it->second->IsDone()) {
+        ++it;
+        continue;
+      }
+      if (!it->second->succeeded()) return Fail(it->second->error());
+      progress_.MarkDone(it->first);
+      it = files_.erase(it);
+    }
+    pivot_show_loading(static_cast<double>(progress_.bytesDone()), static_cast<double>(progress_.totalBytes()),
+                       progress_.percent());
+    if (!progress_.finished()) return state_;
+    pivot_hide_loading();
+    std::printf("pivot: %zu packaged files (%llu bytes) loaded at %.0f ms\n", progress_.fileCount(),
+                static_cast<unsigned long long>(progress_.bytesDone()), emscripten_get_now());
+    return state_ = State::Done;
+  }
+
+ private:
+  static std::string UrlOf(const std::string& served) {
+    return engine::Files::PathToFileUrl(std::string(kPackagedFolder) + served);
+  }
+
+  bool RequestFilesOfManifest() {
+    if (!manifestRequest_->succeeded()) {
+      error_ = manifestRequest_->error();
+      return false;
+    }
+    auto manifest = engine::FileManifest::Parse(manifestRequest_->text(), &error_);
+    if (!manifest) return false;
+    for (const auto& file : manifest->FilesUnder(kFetchedBeforeStart)) {
+      progress_.Expect(file.path, file.size);
+      files_.emplace(file.path, requests_.Get(UrlOf(file.path)));
+    }
+    return true;
+  }
+
+  State Fail(const std::string& error) {
+    std::fprintf(stderr, "pivot: the packaged files could not be loaded: %s\n", error.c_str());
+    pivot_show_loading_failure(error.c_str());
+    return state_ = State::Failed;
+  }
+
+  engine::FileRequests requests_{engine::FileRequestMode::Asynchronous};
+  std::shared_ptr<engine::FileRequest> manifestRequest_;
+  std::map<std::string, std::shared_ptr<engine::FileRequest>> files_;
+  engine::LoadProgress progress_;
+  std::string error_;
+  State state_ = State::Loading;
+};
+
+// --- the page -------------------------------------------------------------------------------
+
 struct Page {
   pivot::CommandLineOptions options;
+  std::unique_ptr<PackagedFilesLoad> load = std::make_unique<PackagedFilesLoad>();
   std::unique_ptr<engine::Engine> engine;
   engine::WebPlatform* platform = nullptr;  // owned by the engine
   double lastFrameMs = 0;
@@ -162,6 +269,12 @@ bool StartGame(Page& page) {
 void RunFrame() {
   Page& page = ThePage();
   if (!page.engine) {
+    if (page.load) {
+      const PackagedFilesLoad::State state = page.load->Step();
+      if (state == PackagedFilesLoad::State::Failed) emscripten_cancel_main_loop();
+      if (state != PackagedFilesLoad::State::Done) return;
+      page.load.reset();
+    }
     // Until the saved progress is loaded, nothing starts: the game must not begin with (and then
     // save over it) a fresh one.
     if (!pivot_player_folders_loaded()) return;
