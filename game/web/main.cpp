@@ -4,6 +4,9 @@
 // animation frames drive the engine, one Step per frame with the real time since the last one.
 // The player's folders (progress and options) are kept in the browser's storage (IndexedDB): the
 // game starts once they are loaded from it, and each save of the preferences writes them back.
+// After each frame the page's Module.pivotPlay tells how the level goes (its state, song position,
+// whether the game is paused, and the page time when the next tile's tap is due), and
+// Module.pivotOnPlay, when the page sets it, is called with it: the browser test taps from it.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -15,11 +18,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/World.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CommandLine.h"
+#include "game/audio/Conductor.h"
 #include "game/base/UserData.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/Game.h"
+#include "game/play/GameStateManager.h"
 #include "game/scenes/ApplicationScenes.h"
+#include "game/ui/PauseDialog.h"
 
 namespace {
 
@@ -54,6 +64,7 @@ constexpr const char* kConfigDir = "/home/web_user/pivot/config";
 struct Page {
   pivot::CommandLineOptions options;
   std::unique_ptr<engine::Engine> engine;
+  engine::WebPlatform* platform = nullptr;  // owned by the engine
   double lastFrameMs = 0;
   long frames = 0;
 };
@@ -107,6 +118,7 @@ bool StartGame(Page& page) {
     std::fprintf(stderr, "pivot: cannot draw on this page: %s\n", error.c_str());
     return false;
   }
+  page.platform = platform.get();
   engine::EngineOptions engineOptions;
   // The packaged files sit in the page's file system, under /pivot.
   engineOptions.paths.resourcesDir = "/pivot/resources";
@@ -127,6 +139,38 @@ bool StartGame(Page& page) {
   return true;
 }
 
+EM_JS(void, pivot_publish_play, (const char* state, double position, int paused, int countingIn, int nextTile,
+                                 double nextTapAtMs), {
+  Module.pivotPlay = {
+    state: UTF8ToString(state), position: position, paused: paused != 0, countingIn: countingIn != 0,
+    nextTile: nextTile, nextTapAtMs: nextTile >= 0 ? nextTapAtMs : null
+  };
+  if (Module.pivotOnPlay) Module.pivotOnPlay(Module.pivotPlay);
+});
+
+// The level's state after this frame, for the page (see the top of this file); nothing outside a level.
+void PublishPlay(Page& page) {
+  engine::World& world = page.engine->world();
+  const engine::Ref<pivot::Game> game = world.FindObjectOfType<pivot::Game>();
+  if (!game || !game->m_conductor || !game->StateManager()) return;
+  const std::optional<pivot::StateId> state = game->StateManager()->CurrentStateId();
+  const pivot::Conductor& clock = *game->m_conductor;
+  const engine::Ref<pivot::PauseDialog> dialog = world.FindObjectOfType<pivot::PauseDialog>(true);
+  const bool paused = dialog && dialog->gamePaused();
+  int nextTile = -1;
+  double nextTapAtMs = 0;
+  const bool tapsCount = state == pivot::StateId(pivot::Game::State::Play) && game->CountDowned() && !paused &&
+                         !clock.IsCountingIn() && !game->failed && !game->won;
+  if (tapsCount) {
+    if (const std::optional<float> ideal = pivot::AutoPlayer::NextIdealPosition(*game, clock.Position())) {
+      nextTile = game->CurrentSeqID() + 1;
+      nextTapAtMs = page.platform->PageTimeAtDsp(clock.DspAtPosition(*ideal));
+    }
+  }
+  pivot_publish_play(state ? state->name().c_str() : "", clock.Position(), paused ? 1 : 0,
+                     clock.IsCountingIn() ? 1 : 0, nextTile, nextTapAtMs);
+}
+
 void RunFrame() {
   Page& page = ThePage();
   if (!page.engine) {
@@ -143,6 +187,7 @@ void RunFrame() {
   const float dt = page.frames == 0 ? 1.f / 60.f : static_cast<float>(std::min((now - page.lastFrameMs) / 1000.0, 0.1));
   page.lastFrameMs = now;
   page.engine->Step(dt);
+  PublishPlay(page);
   if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
   if (page.engine->quitRequested()) {
     emscripten_cancel_main_loop();
