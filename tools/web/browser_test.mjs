@@ -303,13 +303,16 @@ const setHidden = (page, hidden) => page.evaluate((value) => {
   document.dispatchEvent(new Event('visibilitychange'));
 }, hidden);
 
+// Esc closes the pause dialog; the game then counts in (the song still held) and goes on.
 async function continueAfterPause(page, what) {
+  const held = (await play(page)).position;
   await page.keyboard.press('Escape');
-  await waitForPlay(page, `the count-in after ${what}`, (s) => s.countingIn || !s.paused, 10000);
-  const counting = await play(page);
-  const held = counting.position;
-  const going = await waitForPlay(page, `play going on after ${what}`, (s) => !s.paused && !s.countingIn && s.position > held + 0.3, 20000);
-  log(`${what}: continued; the count-in ran and the song goes on (${held.toFixed(3)} s -> ${going.position.toFixed(3)} s)`);
+  const counting = await waitForPlay(page, `the count-in after ${what}`, (s) => s.countingIn || !s.paused, 10000);
+  check(counting.countingIn, `the game went on after ${what} without counting in`);
+  check(Math.abs(counting.position - held) < 0.001, `the song moved during the count-in after ${what}`);
+  const going = await waitForPlay(page, `play going on after ${what}`,
+                                  (s) => !s.paused && !s.countingIn && s.position > held + 0.3, 20000);
+  log(`${what}: continued; counted in at ${held.toFixed(3)} s, then the song went on to ${going.position.toFixed(3)} s`);
 }
 
 async function runPause(browser) {
@@ -374,9 +377,9 @@ async function runGamepad(browser) {
   const { page, console: pageConsole } = browser;
   await page.evaluateOnNewDocument(installPretendGamepad);
   await openAndStart(browser, '?level=0');
-  await page.evaluate(() => window.pivotPad.plug(true));
-  await pageConsole.waitFor('gamepad connected', 0, 10000);
   await page.evaluate(installTapper, 'pad');
+  await page.evaluate(() => window.pivotPad.plug(true));
+  await pageConsole.waitFor('gamepad 0 connected', 0, 10000);
   const result = await pageConsole.waitFor('result=');
   const taps = await reportTaps(page);
   check(taps.length > 0, 'no tap was ever due');
