@@ -9,9 +9,9 @@
 //   pause     ?level=0&autoplay=1: hiding the page pauses the level (the song stands still), showing
 //             it again keeps the pause dialog open until the player continues (Esc), then the game
 //             counts in and goes on; a hide and show between two frames pauses it too; then it wins.
-//   gamepad   ?level=0 tapped by the A button of a pretend gamepad (navigator.getGamepads replaced
-//             in the page) at the due moments; the level must be won, and unplugging the pad after
-//             must be seen without an error.
+//   gamepad   a pretend gamepad (navigator.getGamepads replaced in the page) goes from the home
+//             screen into level 0 by its d-pad and A button, as the arrows and Enter do, then wins
+//             it by A at the due moments; unplugging the pad after must be seen without an error.
 // The page is served from WEB_DIR on 127.0.0.1 on a free port chosen by the system; each run uses
 // a fresh browser profile in a scratch folder of its own, removed at the end. The desktop's
 // screenshot of level 0 (--reference, docs/screenshots/level00.png) gives the tiles' colours.
@@ -192,8 +192,14 @@ async function compareColours(page, shot) {
       const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
       bins.set(key, (bins.get(key) || 0) + 1);
     }
-    const colours = [...bins.entries()].sort((a, b) => b[1] - a[1]).slice(0, 6)
-      .map(([key]) => [((key >> 8) << 4) + 8, (((key >> 4) & 15) << 4) + 8, ((key & 15) << 4) + 8]);
+    // The most common bins, one per colour: a bin near one already taken is the same colour.
+    const near = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]) <= 64;
+    const colours = [];
+    for (const [key] of [...bins.entries()].sort((a, b) => b[1] - a[1])) {
+      const colour = [((key >> 8) << 4) + 8, (((key >> 4) & 15) << 4) + 8, ((key & 15) << 4) + 8];
+      if (!colours.some((taken) => near(taken, colour))) colours.push(colour);
+      if (colours.length === 4) break;
+    }
     const bytes = Uint8Array.from(atob(shotBase64), (c) => c.charCodeAt(0));
     const pixels = await pixelsOf(new Blob([bytes], { type: 'image/png' }));
     const counts = colours.map(() => 0);
@@ -209,15 +215,23 @@ async function compareColours(page, shot) {
   }, shot.toString('base64'));
 }
 
-async function checkScreenshot(page) {
-  const shot = await page.screenshot({ type: 'png' });
+// Screenshots at a few moments of play (the tiles light up in turn, so one moment may show only
+// some colours): each must be a picture, and together they must show 3 of the 4 tile colours.
+async function checkScreenshots(page, moments) {
   check(reference !== '', 'no --reference picture of level 0 was given');
-  const { colours, counts, distinct } = await compareColours(page, shot);
-  const found = colours.filter((_, n) => counts[n] >= 150);
-  log(`screenshot: ${distinct} distinct colours; reference tile colours ${JSON.stringify(colours)} ` +
-      `found with ${JSON.stringify(counts)} pixels`);
-  check(distinct >= 50, `the screenshot during play is blank (${distinct} colours)`);
-  check(found.length >= 3, `the screenshot shows only ${found.length} of the level's tile colours (3 needed)`);
+  const seen = new Set();
+  let colours = [];
+  for (const moment of moments) {
+    const at = await waitForPlay(page, `play at ${moment} s of the song`, (s) => s.state === 'Play' && s.position >= moment);
+    const shot = await page.screenshot({ type: 'png' });
+    const found = await compareColours(page, shot);
+    colours = found.colours;
+    found.counts.forEach((count, n) => { if (count >= 150) seen.add(n); });
+    log(`screenshot at ${at.position.toFixed(2)} s: ${found.distinct} distinct colours; tile colours ` +
+        `${JSON.stringify(found.colours)} found with ${JSON.stringify(found.counts)} pixels`);
+    check(found.distinct >= 50, `the screenshot at ${moment} s of the song is blank (${found.distinct} colours)`);
+  }
+  check(seen.size >= 3, `the screenshots show only ${seen.size} of the level's ${colours.length} tile colours (3 needed)`);
 }
 
 // --- tapping at the due moments -----------------------------------------------------------------
@@ -273,9 +287,7 @@ async function reportTaps(page) {
 async function runAutoplay(browser) {
   const { page, console: pageConsole } = browser;
   await openAndStart(browser, '?level=0&autoplay=1');
-  const midway = await waitForPlay(page, 'play, two seconds in', (s) => s.state === 'Play' && s.position > 4 && !s.countingIn);
-  log(`play is at ${midway.position.toFixed(2)} s of the song: screenshot`);
-  await checkScreenshot(page);
+  await checkScreenshots(page, [4, 7, 10, 13, 16]);
   const result = await pageConsole.waitFor('result=');
   check(result.includes('result=won'), `the auto player did not win: ${result}`);
   await pageConsole.waitFor("pivot: progress kept in the browser's storage", pageConsole.lines.lastIndexOf(result));
@@ -350,7 +362,8 @@ async function runPause(browser) {
 }
 
 // A pretend gamepad in the page, in the standard layout: the page's Gamepad API sees it once
-// plugged; press(b) holds button b for 30 ms.
+// plugged; press(b) holds button b for 80 ms. The page reads pads once a frame, so a shorter
+// press could fall between two frames of a slow page and never be seen, as with a real pad.
 function installPretendGamepad() {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'pretend pad (standard)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
@@ -368,19 +381,37 @@ function installPretendGamepad() {
     },
     press(b) {
       buttons[b].pressed = true; buttons[b].value = 1; pad.timestamp = performance.now();
-      setTimeout(() => { buttons[b].pressed = false; buttons[b].value = 0; pad.timestamp = performance.now(); }, 30);
+      setTimeout(() => { buttons[b].pressed = false; buttons[b].value = 0; pad.timestamp = performance.now(); }, 80);
     },
   };
 }
 
+// The pad's d-pad and A through the home screen's menus into level 0, as the keyboard's arrows
+// and Enter do on the desktop: down to the level list, open it, up to level 0, choose it, right to
+// Play, press it.
+const menuToLevelZero = [13, 13, 0, 12, 12, 12, 0, 15, 0];
+
 async function runGamepad(browser) {
-  const { page, console: pageConsole } = browser;
+  const { page, url, console: pageConsole } = browser;
   await page.evaluateOnNewDocument(installPretendGamepad);
-  await openAndStart(browser, '?level=0');
+  await page.goto(url, { waitUntil: 'load' });
+  const first = await Promise.race([pageConsole.waitFor('pivot: tap to start', 0), pageConsole.waitFor('pivot: first frame drawn', 0)]);
+  if (first.includes('tap to start')) {
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
   await page.evaluate(installTapper, 'pad');
   await page.evaluate(() => window.pivotPad.plug(true));
   await pageConsole.waitFor('gamepad 0 connected', 0, 10000);
+  await sleep(1500);  // the home screen's opening
+  for (const button of menuToLevelZero) {
+    await page.evaluate((b) => window.pivotPad.press(b), button);
+    await sleep(button === 0 ? 1200 : 500);  // a list opens and closes with a clip
+  }
+  const level = await waitForPlay(page, 'level 0, started from the menu by the pad', (s) => s.state !== '', 20000);
+  log(`the pad's d-pad and A opened a level from the home screen (state ${level.state})`);
   const result = await pageConsole.waitFor('result=');
+  check(/Level" \{"Level":"First Light"\}/.test(pageConsole.lines.join('\n')), 'the menu did not start level 0');
   const taps = await reportTaps(page);
   check(taps.length > 0, 'no tap was ever due');
   check(result.includes('result=won'), `the gamepad presses at the due moments did not win: ${result}`);
