@@ -27,6 +27,19 @@ packages=(
   libxtst-dev
   # presses are stamped the moment they arrive through the X input extension
   libxi-dev
+  # the browser build (scripts/web.sh) and its test in headless chromium (driven from Node.js)
+  emscripten chromium libstb-dev nodejs
 )
 
-exec bash "$(dirname "$0")/install_packages.sh" setup "${packages[@]}"
+bash "$(dirname "$0")/install_packages.sh" setup "${packages[@]}"
+
+# The browser test drives chromium with puppeteer-core, from npm, kept in tools/web/node_modules.
+# Debian's npm only when this Node.js came without one (NodeSource's includes it).
+web_tools="$(cd "$(dirname "$0")/../tools/web" && pwd)"
+if ! command -v npm >/dev/null 2>&1; then
+  bash "$(dirname "$0")/install_packages.sh" setup npm
+fi
+if [ ! -d "$web_tools/node_modules/puppeteer-core" ]; then
+  echo "setup: installing puppeteer-core into tools/web/node_modules"
+  (cd "$web_tools" && npm install --no-audit --no-fund --no-package-lock)
+fi

@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, warnings as errors) and runs every test with CTest.
 # The benchmarks are built in the same configuration, so that they never rot; they are not run
 # here (run them from the bench preset, see README.md).
+# The browser build (build/web, scripts/web.sh) is built from the test build's content, so that
+# the browser test (WebPage.*) plays the page in headless chromium with the rest.
 # When clang is installed, every fuzz target also runs for a few seconds on its corpus
 # (PIVOT_FUZZ_SECONDS, default 5; scripts/fuzz.sh runs them longer). A test that did not run
 # fails the command unless tests/AllowedSkips.txt names it with its reason.
@@ -12,6 +14,7 @@ bash scripts/setup.sh
 jobs="$(nproc)"
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
+PIVOT_WEB_JOBS="$jobs" bash scripts/web.sh
 
 failed=0
 if command -v clang++ >/dev/null 2>&1; then

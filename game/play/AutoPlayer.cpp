@@ -45,10 +45,10 @@ double AutoPlayer::WithinTheMissRule(double dsp) const {
   return dsp;
 }
 
-float AutoPlayer::LatestAllowedPosition(float ideal) const {
-  const Conductor& clock = *game->m_conductor;
-  const float limit = (2.f * clock.Crotchet()) / game->speed;
-  if (game->CurrentSeqID() < 1 || !(ideal - clock.ActualLastHit() > limit)) return ideal;
+float AutoPlayer::LatestAllowedPosition(const Game& game, float ideal) {
+  const Conductor& clock = *game.m_conductor;
+  const float limit = (2.f * clock.Crotchet()) / game.speed;
+  if (game.CurrentSeqID() < 1 || !(ideal - clock.ActualLastHit() > limit)) return ideal;
   float latest = clock.ActualLastHit() + limit;
   while (latest - clock.ActualLastHit() > limit) latest = std::nextafter(latest, -1e30f);
   return latest;
@@ -83,12 +83,23 @@ std::vector<float> AutoPlayer::GivenTapsDue() {
 }
 
 std::optional<float> AutoPlayer::IdealTapDue() {
-  auto pivot = game->ChoosenDot();
-  auto clock = game->m_conductor;
-  if (!pivot || !pivot->ischosen || !clock || !game->World() || !(clock->Crotchet() > 0)) return std::nullopt;
   const int next = game->CurrentSeqID() + 1;
-  if (next >= game->World()->Count() || next == lastTappedSeq_) return std::nullopt;
-  auto* tile = dynamic_cast<FloorObject*>(game->World()->GetObject(next).get());
+  if (next == lastTappedSeq_) return std::nullopt;
+  const float now = FramePosition();
+  const std::optional<float> ideal = NextIdealPosition(*game, now);
+  // The tap is pressed at the first frame at or after its moment, stamped with that moment.
+  if (!ideal || now < *ideal) return std::nullopt;
+  lastTappedSeq_ = next;
+  return ideal;
+}
+
+std::optional<float> AutoPlayer::NextIdealPosition(const Game& game, float now) {
+  auto pivot = game.ChoosenDot();
+  auto clock = game.m_conductor;
+  if (!pivot || !pivot->ischosen || !clock || !game.World() || !(clock->Crotchet() > 0)) return std::nullopt;
+  const int next = game.CurrentSeqID() + 1;
+  if (next >= game.World()->Count()) return std::nullopt;
+  auto* tile = dynamic_cast<FloorObject*>(game.World()->GetObject(next).get());
   if (!tile) return std::nullopt;
   // Where the next tile lies from the pivot, as a sweep angle (0 up, clockwise).
   engine::Vec3 d = tile->node().position() - pivot->node().position();
@@ -100,19 +111,14 @@ std::optional<float> AutoPlayer::IdealTapDue() {
   if (ahead < 0) ahead += kTwoPi;
   if (ahead < 1e-3f) ahead += kTwoPi;
   float target = base + ahead;
-  const float now = FramePosition();
   const float angle = pivot->AngleAt(now);
   // Before the first switch the sweep may already be past the first ideal moment (taps count only
   // from the fourth beat): aim at the next turn that brings the dot round to the tile.
   const float lateness = angle - DotObject::HalfPI * 0.5f - target;
   if (lateness > 0) target += kTwoPi * std::ceil(lateness / kTwoPi);
-  // The moment the sweep reaches the target: the tap is pressed at the first frame at or after it,
-  // stamped with that moment.
-  const float ideal = LatestAllowedPosition(
-      clock->LastHitPosition() + (target - base) / (game->speed * DotObject::PI) * clock->Crotchet());
-  if (now < ideal) return std::nullopt;
-  lastTappedSeq_ = next;
-  return ideal;
+  // The moment the sweep reaches the target.
+  return LatestAllowedPosition(
+      game, clock->LastHitPosition() + (target - base) / (game.speed * DotObject::PI) * clock->Crotchet());
 }
 
 }  // namespace pivot

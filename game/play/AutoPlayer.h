@@ -33,6 +33,11 @@ class AutoPlayer : public engine::Component {
 
   int tapsMade() const { return taps_; }
 
+  // The next tile's ideal moment as a song position, seen from song position `now`: where the
+  // sweep of the chosen dot reaches that tile (within the miss rule). Null when no tile is next or
+  // the pivot and the clock are not known yet. Shared with whatever shows a player when to tap.
+  static std::optional<float> NextIdealPosition(const Game& game, float now);
+
  protected:
   void Update() override;
 
@@ -48,7 +53,7 @@ class AutoPlayer : public engine::Component {
   // The latest DSP time at or before `dsp` that the miss rule still allows for the next tap.
   double WithinTheMissRule(double dsp) const;
   // The ideal song position, or the miss rule's limit when rounding put the ideal past it.
-  float LatestAllowedPosition(float ideal) const;
+  static float LatestAllowedPosition(const Game& game, float ideal);
 
   bool keyDown_ = false;
   size_t nextTap_ = 0;

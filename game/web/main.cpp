@@ -10,6 +10,9 @@
 // The packaged files are served beside the page (pivot/, listed in pivot/manifest.json): before
 // the game starts, the page fetches the resources and fonts the game reads at once, with a
 // progress bar; each song is fetched when a level needs it.
+// After each frame the page's Module.pivotPlay tells how the level goes (its state, song position,
+// whether the game is paused, and the page time when the next tile's tap is due), and
+// Module.pivotOnPlay, when the page sets it, is called with it: the browser test taps from it.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -22,7 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/FileManifest.h"
 #include "engine/io/FileRequests.h"
 #include "engine/io/Files.h"
@@ -33,9 +38,14 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/CommandLine.h"
+#include "game/audio/Conductor.h"
 #include "game/audio/MusicPlugin.h"
 #include "game/base/UserData.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/Game.h"
+#include "game/play/GameStateManager.h"
 #include "game/scenes/ApplicationScenes.h"
+#include "game/ui/PauseDialog.h"
 
 namespace {
 
@@ -266,6 +276,38 @@ bool StartGame(Page& page) {
   return true;
 }
 
+EM_JS(void, pivot_publish_play, (const char* state, double position, int paused, int countingIn, int nextTile,
+                                 double nextTapAtMs), {
+  Module.pivotPlay = {
+    state: UTF8ToString(state), position: position, paused: paused != 0, countingIn: countingIn != 0,
+    nextTile: nextTile, nextTapAtMs: nextTile >= 0 ? nextTapAtMs : null
+  };
+  if (Module.pivotOnPlay) Module.pivotOnPlay(Module.pivotPlay);
+});
+
+// The level's state after this frame, for the page (see the top of this file); nothing outside a level.
+void PublishPlay(Page& page) {
+  engine::World& world = page.engine->world();
+  const engine::Ref<pivot::Game> game = world.FindObjectOfType<pivot::Game>();
+  if (!game || !game->m_conductor || !game->StateManager()) return;
+  const std::optional<pivot::StateId> state = game->StateManager()->CurrentStateId();
+  const pivot::Conductor& clock = *game->m_conductor;
+  const engine::Ref<pivot::PauseDialog> dialog = world.FindObjectOfType<pivot::PauseDialog>(true);
+  const bool paused = dialog && dialog->gamePaused();
+  int nextTile = -1;
+  double nextTapAtMs = 0;
+  const bool tapsCount = state == pivot::StateId(pivot::Game::State::Play) && game->CountDowned() && !paused &&
+                         !clock.IsCountingIn() && !game->failed && !game->won;
+  if (tapsCount) {
+    if (const std::optional<float> ideal = pivot::AutoPlayer::NextIdealPosition(*game, clock.Position())) {
+      nextTile = game->CurrentSeqID() + 1;
+      nextTapAtMs = page.platform->PageTimeAtDsp(clock.DspAtPosition(*ideal));
+    }
+  }
+  pivot_publish_play(state ? state->name().c_str() : "", clock.Position(), paused ? 1 : 0,
+                     clock.IsCountingIn() ? 1 : 0, nextTile, nextTapAtMs);
+}
+
 void RunFrame() {
   Page& page = ThePage();
   if (!page.engine) {
@@ -290,6 +332,7 @@ void RunFrame() {
   const float dt = page.frames == 0 ? 1.f / 60.f : static_cast<float>(std::min((now - page.lastFrameMs) / 1000.0, 0.1));
   page.lastFrameMs = now;
   page.engine->Step(dt);
+  PublishPlay(page);
   if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
   engine::web_music::ReportPosition();
   if (page.frames % kClockReportFrames == 0) ReportAudioClock(page);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -25,13 +26,19 @@ using Kind = WebPlatform::EventKind;
 
 WebPlatform& PlatformOf(void* userData) { return *static_cast<WebPlatform*>(userData); }
 
+// The event's page time; now when the browser gave none that makes sense.
+double EventTime(double timestamp) {
+  const double now = emscripten_get_now();
+  return timestamp > 0 && timestamp <= now ? timestamp : now;
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* userData) {
   const auto key = WebKeyFromName(event->key);
   if (!key) return EM_FALSE;
   if (type == EMSCRIPTEN_EVENT_KEYUP) {
     PlatformOf(userData).Queue({Kind::KeyUp, key->code, {}});
   } else if (!event->repeat) {
-    PlatformOf(userData).Queue({key->control ? Kind::ControlKeyDown : Kind::KeyDown, key->code, {}});
+    PlatformOf(userData).Queue({key->control ? Kind::ControlKeyDown : Kind::KeyDown, key->code, {}, EventTime(event->timestamp)});
   }
   return key->control ? EM_FALSE : EM_TRUE;  // the browser keeps its own keys (reload, developer tools)
 }
@@ -41,7 +48,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* userData) {
   const Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Kind::MouseDown
                     : type == EMSCRIPTEN_EVENT_MOUSEUP ? Kind::MouseUp
                                                        : Kind::MouseMove;
-  PlatformOf(userData).Queue({kind, event->button, point});
+  PlatformOf(userData).Queue({kind, event->button, point, EventTime(event->timestamp)});
   return EM_TRUE;
 }
 
@@ -54,7 +61,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* userData) {
     const EmscriptenTouchPoint& touch = event->touches[i];
     if (!touch.isChanged) continue;
     const int finger = static_cast<int>(touch.identifier & 0x7fffffff);
-    PlatformOf(userData).Queue({kind, finger, {static_cast<float>(touch.targetX), static_cast<float>(touch.targetY)}});
+    PlatformOf(userData).Queue({kind, finger, {static_cast<float>(touch.targetX), static_cast<float>(touch.targetY)},
+                                EventTime(event->timestamp)});
   }
   return EM_TRUE;  // no emulated mouse events after a touch: each touch is one tap
 }
@@ -68,6 +76,8 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* userData) {
   PlatformOf(userData).Queue({type == EMSCRIPTEN_EVENT_BLUR ? Kind::Blurred : Kind::Focused, 0, {}});
   return EM_FALSE;
 }
+
+EM_BOOL OnGamepad(int, const EmscriptenGamepadEvent*, void*) { return EM_TRUE; }
 
 void* LoadWebGlFunction(const char* name) { return emscripten_webgl_get_proc_address(name); }
 
@@ -122,7 +132,9 @@ WebPlatform::~WebPlatform() { Shutdown(); }
 
 void WebPlatform::Queue(PageEvent event) {
   const bool press = event.kind == Kind::KeyDown || event.kind == Kind::MouseDown || event.kind == Kind::TouchBegan;
-  if (press && audio_) event.pressedAt = audio_->StampNow();
+  // The audio clock now, less the time since the browser took the event in (a callback may run late,
+  // after a long frame).
+  if (press && audio_) event.pressedAt = audio_->StampNow() - std::max(0.0, emscripten_get_now() - event.atMs) / 1000.0;
   // A hidden page gets no animation frames until it is shown again: its sound stops at once (the
   // DSP clock and the music with it), not at a next frame that may only come back with it.
   if (event.kind == Kind::Hidden && audio_) audio_->Pause(true);
@@ -153,6 +165,10 @@ void WebPlatform::SetCallbacks(bool on) {
   emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibility : nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, focus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, focus);
+  // Pads are sampled each frame; joining these makes the browser report them at all.
+  const auto pad = on ? OnGamepad : nullptr;
+  emscripten_set_gamepadconnected_callback(self, EM_TRUE, pad);
+  emscripten_set_gamepaddisconnected_callback(self, EM_TRUE, pad);
 }
 
 std::shared_ptr<Sprite> WebPlatform::PlaceholderSprite() {
@@ -196,13 +212,13 @@ void WebPlatform::FitCanvas() {
 void WebPlatform::Apply(const PageEvent& event, Input& input) {
   const Vec2 screen = letterbox_.WindowToScreen(event.point);
   switch (event.kind) {
-    case Kind::KeyDown: input.KeyDown(event.code, event.pressedAt); break;
+    case Kind::KeyDown: input.KeyDown(event.code, PressMoment(event)); break;
     case Kind::ControlKeyDown: input.ControlKeyDown(event.code); break;
     case Kind::KeyUp: input.KeyUp(event.code); break;
-    case Kind::MouseDown: input.MouseButtonDown(event.code, screen, event.pressedAt); break;
+    case Kind::MouseDown: input.MouseButtonDown(event.code, screen, PressMoment(event)); break;
     case Kind::MouseUp: input.MouseButtonUp(event.code, screen); break;
     case Kind::MouseMove: input.MouseMoved(screen); break;
-    case Kind::TouchBegan: input.TouchBegan(event.code, screen, event.pressedAt); break;
+    case Kind::TouchBegan: input.TouchBegan(event.code, screen, PressMoment(event)); break;
     case Kind::TouchMoved: input.TouchMoved(event.code, screen); break;
     case Kind::TouchEnded: input.TouchEnded(event.code, screen); break;
     case Kind::TouchCanceled: input.TouchEnded(event.code, screen, true); break;
@@ -213,18 +229,56 @@ void WebPlatform::Apply(const PageEvent& event, Input& input) {
   }
 }
 
+double WebPlatform::PressMoment(const PageEvent& event) const {
+  return event.pressedAt ? *event.pressedAt : DspAtPageTime(event.atMs);
+}
+
+double WebPlatform::DspAtPageTime(double atMs) const {
+  // Within the time since the last frame: the clock stood still while paused, and a late event
+  // (a stalled page) counts from the last frame on.
+  return std::clamp(frameDsp_ + (atMs - frameAtMs_) / 1000.0, previousFrameDsp_, frameDsp_);
+}
+
+void WebPlatform::SampleGamepads(Input& input) {
+  std::map<long, WebGamepads::PadState> pads;
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+      EmscriptenGamepadEvent status;
+      if (emscripten_get_gamepad_status(i, &status) != EMSCRIPTEN_RESULT_SUCCESS || !status.connected) continue;
+      WebGamepads::PadState& pad = pads[i];
+      pad.name = status.id;
+      pad.mapping = status.mapping;
+      pad.changedAtMs = status.timestamp;
+      for (int b = 0; b < std::min(status.numButtons, 64); ++b) pad.down.push_back(status.digitalButton[b] != 0);
+    }
+  }
+  gamepads_.Apply(pads, input, [this](double atMs) { return DspAtPageTime(atMs); });
+}
+
+void WebPlatform::ApplyPending(Input& input) {
+  size_t applied = 0;
+  while (applied < pending_.size()) {
+    Apply(pending_[applied++], input);
+    if (PageAway() != paused_) break;
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));
+}
+
 void WebPlatform::BeginFrame(float, Input& input, PlatformEvents& events) {
   if (shutDown_) return;
   FitCanvas();
-  for (const PageEvent& event : pending_) Apply(event, input);
-  pending_.clear();
-  const bool paused = hidden_ || blurred_;
-  if (paused != paused_) {
-    paused_ = paused;
-    events.pauseChanged = paused;
+  previousFrameDsp_ = frameDsp_;
+  frameAtMs_ = emscripten_get_now();
+  frameDsp_ = audio_ ? audio_->dspTime() : 0.0;
+  ApplyPending(input);
+  SampleGamepads(input);
+  if (PageAway() != paused_) {
+    paused_ = PageAway();
+    events.pauseChanged = paused_;
   }
   if (audio_) {
-    audio_->Pause(paused);  // the DSP clock stands still while the page is away
+    audio_->Pause(paused_);  // the DSP clock stands still while the page is away
     audio_->Pump();
   }
 }

@@ -9,9 +9,13 @@
 // 9:16 screen letterboxed inside it (Letterbox); every touch start a tap, several fingers at once;
 // the left mouse button and keys as on the desktop; sprites that cannot be decoded replaced by a
 // magenta placeholder with a warning naming the file.
-// Presses (key, mouse button, touch start) are stamped with the DSP clock when the page's callback
-// runs, so a tap is judged at the moment it arrived rather than at the next frame.
-// Does not: gamepads, screenshots to files, threads (the page runs one thread).
+// The page's gamepads are sampled each frame (WebGamepads): a button going down is a press, named
+// as on the desktop. Presses carry their own moment on the DSP clock (the event's page time, mapped
+// through the frame's page time and DSP time), so a tap is judged when it was made, not when the
+// next frame began.
+// Hiding the page or leaving it pauses the application for at least one frame, even when the page
+// comes back before the next frame runs (a browser runs no frames while a page is hidden).
+// Does not: screenshots to files, threads (the page runs one thread).
 //
 // The frame loop belongs to the page (requestAnimationFrame), not to Engine::Run: the page's
 // main calls Engine::Step once per animation frame. Input events arrive between frames and are
@@ -24,6 +28,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/web/WebGamepads.h"
 #include "engine/render/Letterbox.h"
 
 namespace engine {
@@ -53,6 +58,8 @@ class WebPlatform final : public Platform {
   void Shutdown() override;
 
   bool paused() const { return paused_; }
+  // The page time (ms, the page's performance clock) of DSP time `dsp`, as this frame maps them.
+  double PageTimeAtDsp(double dsp) const { return frameAtMs_ + (dsp - frameDsp_) * 1000.0; }
   const Letterbox& letterbox() const { return letterbox_; }
 
   // The page's events, queued by the browser's callbacks until the next frame.
@@ -62,7 +69,8 @@ class WebPlatform final : public Platform {
     EventKind kind;
     int code = 0;   // key code, mouse button or touch identifier
     Vec2 point{};   // canvas point in CSS pixels (mouse and touch)
-    std::optional<double> pressedAt{};  // presses: the DSP moment the callback ran
+    double atMs = 0;  // the event's page time (presses)
+    std::optional<double> pressedAt{};  // presses: the DSP moment of the event, stamped when its callback ran
   };
   // Queues an event; a press is stamped on the DSP clock now.
   void Queue(PageEvent event);
@@ -78,6 +86,16 @@ class WebPlatform final : public Platform {
   // Matches the canvas's drawing buffer to its size on the page and the pixel ratio.
   void FitCanvas();
   void Apply(const PageEvent& event, Input& input);
+  // Applies the queued events in order, up to the first one that pauses or resumes the
+  // application: the rest wait for the next frame, so that each change is seen by a frame.
+  void ApplyPending(Input& input);
+  // Reads the page's gamepads (the browser's Gamepad API) and reports their new presses.
+  void SampleGamepads(Input& input);
+  bool PageAway() const { return hidden_ || blurred_; }
+  // The DSP moment of an event at page time `atMs` between the last frame and this one.
+  // A press's moment on the DSP clock: stamped when its callback ran, else mapped from its page time.
+  double PressMoment(const PageEvent& event) const;
+  double DspAtPageTime(double atMs) const;
   static std::shared_ptr<Sprite> PlaceholderSprite();
 
   WebPlatformOptions options_;
@@ -88,6 +106,10 @@ class WebPlatform final : public Platform {
   WebAudioOutput* audio_ = nullptr;               // owned by the World as its AudioOutput
   Letterbox letterbox_;
   std::vector<PageEvent> pending_;
+  WebGamepads gamepads_;
+  double frameAtMs_ = 0;        // this frame's page time and DSP time
+  double frameDsp_ = 0;
+  double previousFrameDsp_ = 0;
   bool hidden_ = false;
   bool blurred_ = false;
   bool paused_ = false;
