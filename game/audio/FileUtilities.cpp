@@ -65,6 +65,8 @@ void FileUtilities::CopyStreamingAssetsToPersistentFolder(const std::string& rel
     if (onFailed) onFailed(error);
     return;
   }
+  // Read at each copy: the packaged folder moves while an own level is played from its stage.
+  m_streamingAssetsRoot = engine::Engine::Current().paths().streamingAssetsDir().string() + "/";
   const std::string outPath = m_persistentRoot + relativePath;
   const std::string source = m_streamingAssetsRoot + relativePath;
   if (kSongsPlayFromPackage) {
