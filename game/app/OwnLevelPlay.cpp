@@ -8,6 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/OwnLevelStage.h"
 #include "game/app/SceneManager.h"
+#include "game/audio/FileUtilities.h"
 #include "game/base/UserData.h"
 
 namespace pivot {
@@ -49,6 +50,7 @@ bool OwnLevelPlay::Start(const OwnLevelInfo& level, std::string* error) {
   packaged.levelToPlay = user.CurrentLevel();
   Played() = packaged;
   running->UsePackagedFolders(staged->resourcesDir, staged->streamingAssetsDir);
+  FileUtilities::Instance(running->world())->ReadFolders();  // the song is copied from the stage
   user.SetPlayingOwn(level.id);
   user.SetCurrentLevel(staged->level);
   engine::Log::Info("pivot: playing own level " + level.id + " (" + level.name + ")");
@@ -62,8 +64,10 @@ void OwnLevelPlay::Finish() {
   UserData& user = UserData::GetInstance();
   user.SetPlayingOwn({});
   user.SetCurrentLevel(played->levelToPlay);
-  if (engine::Engine* running = engine::Engine::TryCurrent(); running && running == played->engine)
+  if (engine::Engine* running = engine::Engine::TryCurrent(); running && running == played->engine) {
     running->UsePackagedFolders(played->resourcesDir, played->streamingAssetsDir);
+    FileUtilities::Instance(running->world())->ReadFolders();
+  }
   std::error_code ignored;
   fs::remove_all(played->stage, ignored);
   played.reset();

@@ -24,10 +24,14 @@ constexpr bool kSongsPlayFromPackage = false;
 }  // namespace
 
 void FileUtilities::Awake() {
+  ReadFolders();
+  CreateMissingSubDirectories();
+}
+
+void FileUtilities::ReadFolders() {
   const auto& paths = engine::Engine::Current().paths();
   m_persistentRoot = paths.dataDir().string() + "/";
   m_streamingAssetsRoot = paths.streamingAssetsDir().string() + "/";
-  CreateMissingSubDirectories();
 }
 
 void FileUtilities::CreateMissingSubDirectories() {
@@ -65,8 +69,6 @@ void FileUtilities::CopyStreamingAssetsToPersistentFolder(const std::string& rel
     if (onFailed) onFailed(error);
     return;
   }
-  // Read at each copy: the packaged folder moves while an own level is played from its stage.
-  m_streamingAssetsRoot = engine::Engine::Current().paths().streamingAssetsDir().string() + "/";
   const std::string outPath = m_persistentRoot + relativePath;
   const std::string source = m_streamingAssetsRoot + relativePath;
   if (kSongsPlayFromPackage) {

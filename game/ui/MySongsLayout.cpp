@@ -131,7 +131,7 @@ engine::Ref<MySongsScreen> BuildMySongsScreen(MenuLayout& layout, engine::Node& 
   layout.AddButton(names::kBackButton, *panel, {0, -760}, style.buttonSize, "Back", style.button)
       ->onClick.Join(screen.get(), &MySongsScreen::Close);
   screen->btnMakeAtSuggested =
-      layout.AddButton(names::kMakeAtButton, *panel, {0, -895}, {760, 110}, MySongsScreen::MakeAtText(140), style.accentButton);
+      layout.AddButton(names::kMakeAtButton, *panel, {0, -892}, {760, 80}, MySongsScreen::MakeAtText(140), style.accentButton);
   screen->btnMakeAtSuggested->onClick.Join(screen.get(), &MySongsScreen::MakeAtSuggested);
   screen->lbMakeAtSuggested = screen->btnMakeAtSuggested->node().GetComponentInChildren<engine::Label>(true);
   screen->btnMakeAtSuggested->node().SetActive(false);
