@@ -51,6 +51,11 @@ class Paths {
   const std::filesystem::path& configDir() const { return configDir_; }
   const std::filesystem::path& resourcesDir() const { return resourcesDir_; }
   const std::filesystem::path& streamingAssetsDir() const { return streamingAssetsDir_; }
+  // Points the packaged folders elsewhere (a level laid out beside the packaged files).
+  void SetPackagedFolders(std::filesystem::path resourcesDir, std::filesystem::path streamingAssetsDir) {
+    resourcesDir_ = std::move(resourcesDir);
+    streamingAssetsDir_ = std::move(streamingAssetsDir);
+  }
 
   // The folder of the running executable, read from /proc/self/exe; the current folder if that
   // link cannot be read.

@@ -35,6 +35,13 @@ Resources::Resources(const Paths& paths, World* world) : Resources(paths.resourc
 
 Resources::Resources(fs::path folder, World* world) : folder_(std::move(folder)), world_(world) {}
 
+void Resources::SetFolder(fs::path folder) {
+  folder_ = std::move(folder);
+  folderChecked_ = false;
+  folderPresent_ = false;
+  cache_.clear();
+}
+
 std::shared_ptr<const void> Resources::FindCached(const void* key, std::string_view path) const {
   auto it = cache_.find(CacheKey(key, std::string(path)));
   return it == cache_.end() ? nullptr : it->second;

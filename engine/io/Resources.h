@@ -110,6 +110,9 @@ class Resources {
   size_t cachedCount() const { return cache_.size(); }
 
   const std::filesystem::path& folder() const { return folder_; }
+  // Loads from `folder` from now on: the cache is emptied (a path may name another file there),
+  // the loaders and fallbacks stay. Objects already handed out stay valid.
+  void SetFolder(std::filesystem::path folder);
 
  private:
   using ErasedLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path&, std::string*)>;

@@ -55,6 +55,11 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return g_current; }
 
+void Engine::UsePackagedFolders(std::filesystem::path resourcesDir, std::filesystem::path streamingAssetsDir) {
+  paths_.SetPackagedFolders(std::move(resourcesDir), std::move(streamingAssetsDir));
+  resources().SetFolder(paths_.resourcesDir());
+}
+
 Input& Engine::input() { return world_.Service<Input>(); }
 Prefs& Engine::prefs() { return world_.Service<Prefs>(); }
 Resources& Engine::resources() { return world_.Service<Resources>(); }

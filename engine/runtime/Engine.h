@@ -62,6 +62,10 @@ class Engine {
   Platform& platform() { return *platform_; }
   Input& input();
   const Paths& paths() const { return paths_; }
+  // Reads the packaged resources and streaming assets from these folders from now on (the
+  // resources service with them, its cache emptied): a level staged beside the packaged files is
+  // played from there, and the packaged folders are given back the same way.
+  void UsePackagedFolders(std::filesystem::path resourcesDir, std::filesystem::path streamingAssetsDir);
   Prefs& prefs();
   Resources& resources();
   FileRequests& fileRequests();

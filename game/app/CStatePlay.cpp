@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/app/CStateHome.h"
+#include "game/app/OwnLevelPlay.h"
 #include "game/play/Game.h"
 
 namespace pivot {
@@ -11,6 +12,9 @@ void CStatePlay::Enter(engine::Ref<engine::Node>) {
   ReleaseUnusedResources();
 }
 
-void CStatePlay::Exit(engine::Ref<engine::Node>) { world().LoadScene(CStateHome::kEmptySceneName); }
+void CStatePlay::Exit(engine::Ref<engine::Node>) {
+  world().LoadScene(CStateHome::kEmptySceneName);
+  OwnLevelPlay::Finish();
+}
 
 }  // namespace pivot

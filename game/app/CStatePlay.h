@@ -1,6 +1,7 @@
 #pragma once
 // The playing state: entering it loads the play scene "MainGame" for UserData's current level;
-// leaving it loads the empty scene in its place.
+// leaving it loads the empty scene in its place (and gives back the packaged folders an own
+// level was played from: OwnLevelPlay).
 
 #include "game/app/CState.h"
 

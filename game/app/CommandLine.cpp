@@ -48,7 +48,7 @@ std::string LevelRange() { return "from 0 to " + std::to_string(UserData::MAX_LE
 }  // namespace
 
 std::string CommandLine::UsageLine() {
-  return "usage: pivot [--level N | --menu levels|options] [--autoplay | --taps FILE]\n"
+  return "usage: pivot [--level N | --menu levels|options|songs] [--autoplay | --taps FILE]\n"
          "             [--frames N] [--screenshot FILE]\n"
          "       pivot --headless (--level N | --string S --bpm B | --level-file FOLDER)\n"
          "             (--autoplay | --taps FILE)\n"
@@ -74,7 +74,8 @@ std::string CommandLine::Usage() {
   return UsageLine() +
          "In the window:\n"
          "  --level N          play level N (" + LevelRange() + "); quitting it goes to the home screen\n"
-         "  --menu M           open the home screen's level list (levels) or options (options)\n"
+         "  --menu M           open the home screen's level list (levels), options (options) or My songs\n"
+         "                     (songs: your own levels, and Add a song)\n"
          "  --autoplay         tap at the ideal moments; --taps FILE: at the song positions in FILE\n"
          "                     (one a line, in song order; a regular file of at most " +
          std::to_string(TapsFile::kMaxBytes >> 20) + " MiB)\n"
@@ -207,8 +208,8 @@ bool CommandLine::Read(const std::vector<std::string>& arguments) {
       options_.inputOffsetGiven = true;
     } else if (arg == "--menu") {
       options_.menu = arguments[++i];
-      if (options_.menu != "levels" && options_.menu != "options")
-        return Refuse("--menu takes 'levels' or 'options', not '" + options_.menu + "'");
+      if (options_.menu != "levels" && options_.menu != "options" && options_.menu != "songs")
+        return Refuse("--menu takes 'levels', 'options' or 'songs', not '" + options_.menu + "'");
     } else if (arg == "--autoplay") {
       play.autoplay = true;
     } else if (arg == "--taps") {

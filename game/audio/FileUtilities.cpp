@@ -24,10 +24,14 @@ constexpr bool kSongsPlayFromPackage = false;
 }  // namespace
 
 void FileUtilities::Awake() {
+  ReadFolders();
+  CreateMissingSubDirectories();
+}
+
+void FileUtilities::ReadFolders() {
   const auto& paths = engine::Engine::Current().paths();
   m_persistentRoot = paths.dataDir().string() + "/";
   m_streamingAssetsRoot = paths.streamingAssetsDir().string() + "/";
-  CreateMissingSubDirectories();
 }
 
 void FileUtilities::CreateMissingSubDirectories() {

@@ -39,6 +39,10 @@ class FileUtilities : public MonoSingleton<FileUtilities> {
   // (silently), or when its bytes are not a recording (a warning naming the resource).
   std::optional<SpectrumData> LoadSpectrumData(const std::string& name);
 
+  // Takes the running engine's folders again (its packaged folders moved: an own level is played
+  // from its stage, or the stage was left).
+  void ReadFolders();
+
   const std::string& persistentRoot() const { return m_persistentRoot; }
   const std::string& streamingAssetsRoot() const { return m_streamingAssetsRoot; }
 

@@ -115,6 +115,13 @@ class UserData {
   // store replaces it atomically). Returns whether the file holds it.
   bool MarkHintSeen(const std::string& kind);
 
+  // The own level being played, by id (empty: a packaged level). Held in memory only: while it is
+  // set, the level in play is the own level staged as level 0, an attempt's end goes to the own
+  // level's records (EndOwnAttempt) and the packaged progress and records are left alone.
+  void SetPlayingOwn(std::string ownId) { m_playingOwn = std::move(ownId); }
+  const std::string& PlayingOwn() const { return m_playingOwn; }
+  bool IsPlayingOwn() const { return !m_playingOwn.empty(); }
+
   int CurrentLevel() const { return m_currentLevel; }
   // Caps the value at 16 (no lower bound) and raises MaxLevel to it when it is higher.
   void SetCurrentLevel(int value);
@@ -150,6 +157,7 @@ class UserData {
   std::array<LevelBest, MAX_LEVEL> m_best{};  // index: level number
   engine::Prefs* store_ = nullptr;  // null: the running Engine's preferences
   bool failureReported_ = false;    // since the last save that worked
+  std::string m_playingOwn;
 };
 
 }  // namespace pivot

@@ -109,6 +109,8 @@ void Game::Quit() {
 }
 
 void Game::nextLevel() {
+  // An own level has no next level: the packaged level after the staged level 0 is not it.
+  if (UserData::GetInstance().IsPlayingOwn()) return;
   // Asked before the level is raised: a refused second "Next level" must not skip one.
   if (!NavigationGate::Begin(world(), "Next level")) return;
   UserData& user = UserData::GetInstance();

@@ -173,7 +173,11 @@ void GameStatePlay::ReportResult(bool won) {
   // Written now, not when the player picks what comes next: a win followed by Home or by closing
   // the window keeps its record and unlocks the next level.
   UserData& user = UserData::GetInstance();
-  user.EndAttempt(user.CurrentLevel(), result.PercentReached(), won, accuracy);
+  if (user.IsPlayingOwn()) {
+    user.EndOwnAttempt(user.PlayingOwn(), result.PercentReached(), won, accuracy);
+  } else {
+    user.EndAttempt(user.CurrentLevel(), result.PercentReached(), won, accuracy);
+  }
 }
 
 void GameStatePlay::OnConductorReady(Conductor*) {

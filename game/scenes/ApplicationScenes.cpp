@@ -1,12 +1,16 @@
 #include "game/scenes/ApplicationScenes.h"
 
 #include "game/app/CStateHome.h"
+#include "game/app/OwnLevelPlay.h"
 #include "game/app/SceneManager.h"
 #include "game/app/StartShortcut.h"
 #include "game/play/Game.h"
 #include "game/scenes/PackagedContent.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/HomeCanvas.h"
 #include "game/ui/HomeCanvasLayout.h"
+#include "game/ui/HomeController.h"
+#include "game/ui/MySongsScreen.h"
 #include "game/ui/MessageBoxLayout.h"
 #include "game/ui/NoticeLayout.h"
 
@@ -26,8 +30,16 @@ void BuildStartScene(engine::World& world, const ApplicationOptions& options) {
   }
 }
 
+// Home from a level; from an own level, back to My songs, whose list then shows the new best.
 void GoHome() {
-  if (engine::Ref<StateMachine> machine = SceneManager::SM()) machine->ChangeState(SceneManager::State::Home);
+  engine::Ref<StateMachine> machine = SceneManager::SM();
+  if (!machine) return;
+  const bool fromOwnLevel = OwnLevelPlay::Active();
+  machine->ChangeState(SceneManager::State::Home);
+  if (!fromOwnLevel) return;
+  engine::Ref<GUIManager> gui = GUIManager::Instance();
+  engine::Ref<HomeCanvas> home = gui ? gui->GetHomeScene().homeCanvas() : nullptr;
+  if (home && home->mySongs) home->mySongs->Open();
 }
 
 }  // namespace

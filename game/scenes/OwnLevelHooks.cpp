@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/OwnLevelPlay.h"
 
 namespace pivot {
 namespace {
@@ -32,7 +33,12 @@ OwnSongsAccess AccessThrough(OwnLevelHooks hooks) {
   access.make = [shared](const std::string& path, const std::string& difficultyName) {
     const OwnLevelDifficulty difficulty = OwnLevelDifficultyFromName(difficultyName).value_or(OwnLevelDifficulty::Normal);
     const OwnLevelMakeResult result = shared->make ? shared->make(path, difficulty) : Library().Make(path, difficulty);
-    return OwnSongMade{result.made, result.message};
+    return OwnSongMade{result.made, result.message, result.suggestedBpm};
+  };
+  access.makeAt = [](const std::string& path, const std::string& difficultyName, double bpm) {
+    const OwnLevelDifficulty difficulty = OwnLevelDifficultyFromName(difficultyName).value_or(OwnLevelDifficulty::Normal);
+    const OwnLevelMakeResult result = Library().Make(path, difficulty, {}, bpm);
+    return OwnSongMade{result.made, result.message, result.suggestedBpm};
   };
   access.play = [shared](const std::string& id) {
     const std::optional<OwnLevelInfo> level = Library().Find(id);
@@ -40,11 +46,15 @@ OwnSongsAccess AccessThrough(OwnLevelHooks hooks) {
       engine::Log::Warning("pivot: own level " + id + " is no longer in the data folder; choose another");
       return;
     }
+    engine::Log::Info("pivot: own level " + level->id + " chosen");
     if (shared->play) {
       shared->play(*level);
-    } else {
-      engine::Log::Info("pivot: own level " + level->id + " chosen");
+      return;
     }
+    std::string error;
+    if (!OwnLevelPlay::Start(*level, &error))
+      engine::Log::Error("pivot: cannot play own level " + level->id + ": " + error +
+                         "; make it again from its song under My songs");
   };
   return access;
 }

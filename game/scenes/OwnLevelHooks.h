@@ -3,7 +3,8 @@
 // the running engine's data folder, the maker of a level from a song and the way to play one.
 //
 // Either hook may be left empty: the maker is then the library's own Make, and playing a level
-// only says in the log which level was chosen ("pivot: own level <id> chosen").
+// plays it in the application (OwnLevelPlay). The log says which level was chosen either way
+// ("pivot: own level <id> chosen").
 
 #include <filesystem>
 #include <functional>

@@ -124,9 +124,13 @@ engine::Routine IngameUI::FadeRoutine(engine::Ref<engine::Panel> panel) {
   }
 }
 
-bool IngameUI::ShowsEnding() const { return static_cast<bool>(gameCompletedUI); }
+// An own level is neither followed by a packaged level nor the end of the packaged ones.
+bool IngameUI::ShowsEnding() const { return gameCompletedUI && !UserData::GetInstance().IsPlayingOwn(); }
 
-bool IngameUI::HasNextLevel() const { return UserData::GetInstance().CurrentLevel() < kHighestLevel; }
+bool IngameUI::HasNextLevel() const {
+  const UserData& user = UserData::GetInstance();
+  return !user.IsPlayingOwn() && user.CurrentLevel() < kHighestLevel;
+}
 
 void IngameUI::Awake() {
   struct Required {

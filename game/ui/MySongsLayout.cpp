@@ -130,6 +130,11 @@ engine::Ref<MySongsScreen> BuildMySongsScreen(MenuLayout& layout, engine::Node& 
       ->onClick.Join(screen.get(), &MySongsScreen::OpenAdd);
   layout.AddButton(names::kBackButton, *panel, {0, -760}, style.buttonSize, "Back", style.button)
       ->onClick.Join(screen.get(), &MySongsScreen::Close);
+  screen->btnMakeAtSuggested =
+      layout.AddButton(names::kMakeAtButton, *panel, {0, -892}, {760, 80}, MySongsScreen::MakeAtText(140), style.accentButton);
+  screen->btnMakeAtSuggested->onClick.Join(screen.get(), &MySongsScreen::MakeAtSuggested);
+  screen->lbMakeAtSuggested = screen->btnMakeAtSuggested->node().GetComponentInChildren<engine::Label>(true);
+  screen->btnMakeAtSuggested->node().SetActive(false);
 
   builder.AddDialog(*panel);
   screen->confirmDialog = BuildQuestionDialog(layout, *panel, names::kRemoveDialog);

@@ -9,6 +9,7 @@
 //   ├ btnMoreSongs          the next page (shown with more than one page)
 //   ├ btnAddSong            -> the add dialog
 //   ├ btnSongsBack          -> back to the home screen
+//   ├ btnMakeAtBpm          "Make it at 140 bpm": the tempo a make suggested (shown after such a make)
 //   ├ AddSongDialog         fldSongPath (the path), btnEasy/btnNormal/btnHard, btnMakeLevel, btnCancelAdd
 //   └ RemoveSongDialog      MessageBoxDialog: remove this level?
 
@@ -28,6 +29,7 @@ inline constexpr const char* kRemovePrefix = "btnRemoveSong";
 inline constexpr const char* kMoreButton = "btnMoreSongs";
 inline constexpr const char* kAddButton = "btnAddSong";
 inline constexpr const char* kBackButton = "btnSongsBack";
+inline constexpr const char* kMakeAtButton = "btnMakeAtBpm";
 inline constexpr const char* kAddDialog = "AddSongDialog";
 inline constexpr const char* kPathField = "fldSongPath";
 inline constexpr const char* kDifficultyButtons[] = {"btnEasy", "btnNormal", "btnHard"};

@@ -50,6 +50,7 @@ std::string MySongsScreen::MakingNotice(const std::string& path) {
 
 void MySongsScreen::Open() {
   node().SetActive(true);
+  if (btnMakeAtSuggested) btnMakeAtSuggested->node().SetActive(suggested_.has_value());
   Refresh();
 }
 
@@ -149,10 +150,27 @@ void MySongsScreen::StartMake(const std::string& typed) {
     SetStatus(kNoPathText);
     return;
   }
+  Offer(std::nullopt);
   if (pathField && pathField->isEditing()) pathField->Confirm();
   if (addDialog && addDialog->isOpen()) addDialog->Close(false);
   SetStatus(MakingNotice(path));
   pending_ = PendingMake{path, difficulty_, 0};
+}
+
+std::string MySongsScreen::MakeAtText(double bpm) { return "Make it at " + std::to_string(std::lround(bpm)) + " bpm"; }
+
+void MySongsScreen::MakeAtSuggested() {
+  if (pending_ || !suggested_) return;
+  const Suggestion suggestion = *suggested_;
+  Offer(std::nullopt);
+  SetStatus(MakingNotice(suggestion.path));
+  pending_ = PendingMake{suggestion.path, suggestion.difficulty, 0, suggestion.bpm};
+}
+
+void MySongsScreen::Offer(std::optional<Suggestion> suggestion) {
+  suggested_ = std::move(suggestion);
+  if (btnMakeAtSuggested) btnMakeAtSuggested->node().SetActive(suggested_.has_value());
+  if (suggested_ && lbMakeAtSuggested) lbMakeAtSuggested->SetText(MakeAtText(suggested_->bpm));
 }
 
 void MySongsScreen::Update() {
@@ -168,15 +186,17 @@ void MySongsScreen::Update() {
 void MySongsScreen::RunMake() {
   const PendingMake make = *pending_;
   pending_.reset();
-  if (!access.make) {
+  if (make.bpm ? !access.makeAt : !access.make) {
     SetStatus("Cannot make a level from " + std::filesystem::path(make.path).filename().string() +
               ": this build has no level maker");
     return;
   }
-  const OwnSongMade made = access.make(make.path, make.difficulty);
+  const OwnSongMade made =
+      make.bpm ? access.makeAt(make.path, make.difficulty, *make.bpm) : access.make(make.path, make.difficulty);
   engine::Log::Info("pivot: making a level from " + make.path + ": " + made.message);
   SetStatus(made.message);
   if (made.made && pathField) pathField->SetText("");
+  if (!made.made && made.suggestedBpm) Offer(Suggestion{make.path, make.difficulty, *made.suggestedBpm});
   Refresh();
 }
 

@@ -39,10 +39,12 @@ struct OwnSongEntry {
   double durationSeconds = 0;
 };
 
-// What a make gave: whether a level was made, and the maker's message for the player.
+// What a make gave: whether a level was made, and the maker's message for the player; for a song
+// whose tempo is too slow or too fast to play, the half or double of it to make the level at.
 struct OwnSongMade {
   bool made = false;
   std::string message;
+  std::optional<double> suggestedBpm = std::nullopt;
 };
 
 struct OwnSongsAccess {
@@ -50,6 +52,8 @@ struct OwnSongsAccess {
   // false with the reason in *error.
   std::function<bool(const std::string& id, std::string* error)> remove;
   std::function<OwnSongMade(const std::string& path, const std::string& difficulty)> make;
+  // The same at the tempo given (the half or double a make suggested).
+  std::function<OwnSongMade(const std::string& path, const std::string& difficulty, double bpm)> makeAt;
   std::function<void(const std::string& id)> play;
 };
 
@@ -69,6 +73,9 @@ class MySongsScreen : public engine::Component {
   std::array<Row, kRowsPerPage> rows;
   engine::Ref<engine::Label> lbStatus, lbEmpty;
   engine::Ref<engine::Button> btnMore;
+  // "Make it at 140 bpm": shown after a make that suggested another tempo.
+  engine::Ref<engine::Button> btnMakeAtSuggested;
+  engine::Ref<engine::Label> lbMakeAtSuggested;
   engine::Ref<DialogController> addDialog;
   engine::Ref<engine::TextField> pathField;
   std::array<engine::Ref<engine::Image>, 3> difficultyImages;  // tinted: the chosen one stands out
@@ -98,6 +105,11 @@ class MySongsScreen : public engine::Component {
   // later frame (after the notice has been drawn).
   void StartMake(const std::string& path);
   bool making() const { return pending_.has_value(); }
+  // The tempo the last make suggested, if any, and the make at it (from the same file and
+  // difficulty), with the same notice first.
+  std::optional<double> suggestedBpm() const { return suggested_ ? std::optional<double>(suggested_->bpm) : std::nullopt; }
+  void MakeAtSuggested();
+  static std::string MakeAtText(double bpm);
 
   const std::vector<OwnSongEntry>& entries() const { return entries_; }
   int page() const { return page_; }
@@ -122,11 +134,19 @@ class MySongsScreen : public engine::Component {
     std::string path;
     std::string difficulty;
     int framesShown = 0;
+    std::optional<double> bpm = std::nullopt;  // none: the tempo found
   };
+  struct Suggestion {
+    std::string path;
+    std::string difficulty;
+    double bpm = 0;
+  };
+  void Offer(std::optional<Suggestion> suggestion);
   std::vector<OwnSongEntry> entries_;
   int page_ = 0;
   std::string difficulty_ = "normal";
   std::optional<PendingMake> pending_;
+  std::optional<Suggestion> suggested_;
 };
 
 }  // namespace pivot

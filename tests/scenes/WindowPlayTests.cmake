@@ -3,7 +3,8 @@
 # track as the song. Needs LAME for the click track, like the plug-in's own test. Also a level
 # that cannot be played, whose reason must stay inside the window, the first frame the
 # application shows, the ending on the last level with the packaged art, and level 0 won by
-# keyboard from the home screen; and a picture of every screen (ScreenTourWindowTest).
+# keyboard from the home screen; an own level made from a dropped song and won (OwnLevelWindowTest);
+# and a picture of every screen (ScreenTourWindowTest).
 if(TARGET fmodex_click_track)
   add_executable(test_scenes_window
     ${CMAKE_CURRENT_LIST_DIR}/WindowPlayTest.cpp
@@ -11,6 +12,7 @@ if(TARGET fmodex_click_track)
     ${CMAKE_CURRENT_LIST_DIR}/FirstFrameWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameCompleteWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyboardPlayWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OwnLevelWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenTourWindowTest.cpp
     # Keeps Mesa's drivers mapped to the end, so that LeakSanitizer can attribute their memory.
     ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl/KeepDriversLoaded.cpp

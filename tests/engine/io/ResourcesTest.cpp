@@ -56,6 +56,22 @@ TEST_F(ResourcesTest, LoadsATypedAssetByPathWithoutExtension) {
   EXPECT_EQ(song->bpm, 120);
 }
 
+TEST_F(ResourcesTest, AnotherFolderIsReadFromAtOnceAndWhatWasCachedFromTheFirstIsNotGivenBack) {
+  Write("a/levels/0.json", R"({"type": "SongInfo", "title": "Packaged", "bpm": 120})");
+  Write("b/levels/0.json", R"({"type": "SongInfo", "title": "Own", "bpm": 140})");
+  Resources resources(dir_.path() / "a");
+  auto packaged = resources.LoadAsset<SongInfo>("levels/0");
+  ASSERT_NE(packaged, nullptr);
+  resources.SetFolder(dir_.path() / "b");
+  EXPECT_EQ(resources.folder(), dir_.path() / "b");
+  auto own = resources.LoadAsset<SongInfo>("levels/0");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->title, "Own");
+  EXPECT_EQ(packaged->title, "Packaged") << "what was handed out stays valid";
+  resources.SetFolder(dir_.path() / "a");
+  EXPECT_EQ(resources.LoadAsset<SongInfo>("levels/0")->title, "Packaged");
+}
+
 TEST_F(ResourcesTest, TypedAssetsThatCannotBeLoadedGiveNoneAndSayWhy) {
   Write("wrong_type.json", R"({"type": "LevelInfo", "bpm": 120})");
   Write("no_type.json", R"({"bpm": 120})");

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/FileRequest.h"
+#include "engine/io/Resources.h"
 #include "engine/platform/headless/HeadlessAudioOutput.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/runtime/Engine.h"
@@ -114,4 +115,18 @@ TEST(Engine, CurrentIsTheLatestLiveEngine) {
   EXPECT_EQ(&Engine::Current(), outer->engine.get());
   outer.reset();
   EXPECT_EQ(Engine::TryCurrent(), nullptr);
+}
+
+TEST(Engine, PackagedFoldersCanBeMovedAndGivenBackWhileTheDataAndConfigFoldersStay) {
+  HeadlessEngine h("packaged_folders");
+  Engine& engine = *h.engine;
+  engine.UsePackagedFolders(h.folder / "stage" / "resources", h.folder / "stage" / "streaming");
+  EXPECT_EQ(engine.paths().resourcesDir(), h.folder / "stage" / "resources");
+  EXPECT_EQ(engine.paths().streamingAssetsDir(), h.folder / "stage" / "streaming");
+  EXPECT_EQ(engine.resources().folder(), h.folder / "stage" / "resources") << "the resources service reads there";
+  EXPECT_EQ(engine.paths().dataDir(), h.folder / "data");
+  EXPECT_EQ(engine.paths().configDir(), h.folder / "config");
+  engine.UsePackagedFolders(h.folder / "resources", h.folder / "streaming");
+  EXPECT_EQ(engine.resources().folder(), h.folder / "resources");
+  EXPECT_EQ(engine.paths().streamingAssetsDir(), h.folder / "streaming");
 }

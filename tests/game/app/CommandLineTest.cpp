@@ -64,7 +64,7 @@ TEST(CommandLine, OtherMistakesAreUsageErrorsThatSayWhatToGive) {
       {{"--level", "2", "--string", "RR"}, "either --level or --string"},
       {{"--headless", "--string", "RRH", "--bpm", "120", "--autoplay"}, "modifier 'H' at position 2"},
       {{"--frames", "0"}, "--frames takes a whole number"},
-      {{"--menu", "shop"}, "'levels' or 'options'"},
+      {{"--menu", "shop"}, "'levels', 'options' or 'songs'"},
       {{"--fly"}, "unknown option '--fly'"},
       {{"--headless"}, "--headless plays a level"},
       {{"--headless", "--frames", "600"}, "engine_demo"},
@@ -200,4 +200,13 @@ TEST(CommandLine, OwnLevelMistakesAreUsageErrors) {
             CommandLine::Outcome::Run);
   EXPECT_NE(CommandLine::Usage().find("--make-level SONG"), std::string::npos);
   EXPECT_NE(CommandLine::Usage().find("--level-file"), std::string::npos);
+}
+
+TEST(CommandLine, MenuOpensTheLevelListTheOptionsOrMySongsInTheWindow) {
+  for (const char* menu : {"levels", "options", "songs"}) {
+    CommandLine line = Parse({"--menu", menu});
+    ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << menu << ": " << line.error();
+    EXPECT_EQ(line.options().menu, menu);
+  }
+  EXPECT_NE(CommandLine::Usage().find("My songs"), std::string::npos);
 }

@@ -72,7 +72,7 @@ TEST(PivotExecutable, EveryBadCommandLineExitsOneWithItsMessageAndTheUsageLine) 
       {{"--frames", "ten"}, "--frames takes a whole number from 1 to 10000000, not 'ten'"},
       {{"--headless", "--string", "RR", "--bpm", "fast", "--autoplay"}, "--bpm takes a tempo from 1 to 1000"},
       {{"--headless", "--level", "0", "--autoplay", "--fps", "5"}, "--fps takes a whole number"},
-      {{"--menu", "shop"}, "--menu takes 'levels' or 'options', not 'shop'"},
+      {{"--menu", "shop"}, "--menu takes 'levels', 'options' or 'songs', not 'shop'"},
       {{"--headless", "--level", "3"}, "headless play needs a tapper"},
       {{"--headless", "--level", "0", "--autoplay", "--screenshot", "shot.png"}, "--screenshot works in the window only"},
   };
