@@ -449,25 +449,64 @@ const canvasLayout = (page) => page.evaluate(() => {
            viewHeight: window.innerHeight };
 });
 
-// The canvas must be the largest 9:16 box in the view, centred, drawn at the device pixel ratio.
-async function checkLetterbox(page, what) {
+// The canvas fills the view and is drawn at the device pixel ratio; the game letterboxes its 9:16
+// screen inside it: in a screenshot (at the device's resolution) the drawn part is the largest
+// 9:16 box of the view, centred, and black bars fill the rest.
+async function checkLetterbox(page, what, shotName) {
   const c = await canvasLayout(page);
   log(`${what}: view ${c.viewWidth}x${c.viewHeight} at ${c.dpr}x; canvas ${c.width.toFixed(1)}x${c.height.toFixed(1)} ` +
       `at (${c.x.toFixed(1)}, ${c.y.toFixed(1)}), drawing buffer ${c.bufferWidth}x${c.bufferHeight}`);
-  const fitWidth = Math.min(c.viewWidth, c.viewHeight * 9 / 16);
-  check(Math.abs(c.width - fitWidth) <= 1 && Math.abs(c.height - fitWidth * 16 / 9) <= 2,
-        `${what}: the canvas (${c.width}x${c.height}) is not the largest 9:16 box in the ${c.viewWidth}x${c.viewHeight} view`);
-  check(Math.abs(c.x - (c.viewWidth - c.width) / 2) <= 1 && Math.abs(c.y - (c.viewHeight - c.height) / 2) <= 1,
-        `${what}: the canvas is not centred in the view`);
-  check(Math.abs(c.bufferWidth - c.width * c.dpr) <= c.dpr && Math.abs(c.bufferHeight - c.height * c.dpr) <= c.dpr,
+  check(Math.abs(c.width - c.viewWidth) <= 1 && Math.abs(c.height - c.viewHeight) <= 1 && c.x === 0 && c.y === 0,
+        `${what}: the canvas (${c.width}x${c.height}) does not fill the ${c.viewWidth}x${c.viewHeight} view`);
+  check(Math.abs(c.bufferWidth - c.width * c.dpr) <= 1 && Math.abs(c.bufferHeight - c.height * c.dpr) <= 1,
         `${what}: the drawing buffer ${c.bufferWidth}x${c.bufferHeight} is not the canvas's CSS size times ${c.dpr}`);
-  return c;
+  const shot = await page.screenshot({ type: 'png' });
+  if (option('--shots', '') !== '') {
+    fs.mkdirSync(option('--shots', ''), { recursive: true });
+    fs.writeFileSync(path.join(option('--shots', ''), shotName), shot);
+    log(`screenshot ${path.join(option('--shots', ''), shotName)}`);
+  }
+  // The scan of millions of pixels holds the page's frames up for a second: `verify` runs it when
+  // the caller can afford that (not while taps are due).
+  return { verify: () => checkLetterboxOfShot(page, what, shot, c) };
 }
 
-// A touch at a point of the canvas given as fractions of its width and height.
+async function checkLetterboxOfShot(page, what, shot, c) {
+  const drawn = await page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    let left = image.width, right = -1, top = image.height, bottom = -1;
+    for (let y = 0; y < image.height; ++y)
+      for (let x = 0; x < image.width; ++x) {
+        const i = (y * image.width + x) * 4;
+        if (data[i] + data[i + 1] + data[i + 2] <= 6) continue;
+        left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+      }
+    return { width: image.width, height: image.height, left, right, top, bottom };
+  }, shot.toString('base64'));
+  const boxWidth = Math.min(drawn.width, drawn.height * 9 / 16), boxHeight = boxWidth * 16 / 9;
+  const box = { left: (drawn.width - boxWidth) / 2, top: (drawn.height - boxHeight) / 2 };
+  log(`${what}: screenshot ${drawn.width}x${drawn.height}, drawn from (${drawn.left}, ${drawn.top}) to ` +
+      `(${drawn.right}, ${drawn.bottom}); the 9:16 box is ${boxWidth.toFixed(0)}x${boxHeight.toFixed(0)} at ` +
+      `(${box.left.toFixed(0)}, ${box.top.toFixed(0)})`);
+  check(drawn.width === c.bufferWidth && drawn.height === c.bufferHeight,
+        `${what}: the screenshot is not at the device's resolution`);
+  const near = (a, b) => Math.abs(a - b) <= 3;
+  check(near(drawn.left, box.left) && near(drawn.right + 1, box.left + boxWidth) && near(drawn.top, box.top) &&
+        near(drawn.bottom + 1, box.top + boxHeight),
+        `${what}: the game's picture is not the view's 9:16 letterbox (see the numbers above)`);
+}
+
+// A touch at a point of the game's 9:16 screen (letterboxed in the canvas) given as fractions of
+// its width and height.
 async function touchCanvasAt(page, fx, fy) {
   const c = await canvasLayout(page);
-  await page.touchscreen.tap(c.x + c.width * fx, c.y + c.height * fy);
+  const width = Math.min(c.width, c.height * 9 / 16), height = width * 16 / 9;
+  await page.touchscreen.tap(c.x + (c.width - width) / 2 + width * fx, c.y + (c.height - height) / 2 + height * fy);
 }
 
 async function screenshotTo(page, name) {
@@ -493,8 +532,7 @@ async function playPhone({ page, url, console: pageConsole }, orientation, viewp
   await touchCanvasAt(page, 0.5, 0.5);
   await pageConsole.waitFor('pivot: first frame drawn', mark);
   await sleep(1500);  // the home screen's opening
-  await checkLetterbox(page, `${orientation} home screen`);
-  await screenshotTo(page, `phone-${orientation}-home.png`);
+  await (await checkLetterbox(page, `${orientation} home screen`, `phone-${orientation}-home.png`)).verify();
   await page.evaluate(installTapper, 'touch');
   await touchCanvasAt(page, ...home.levelChoice);
   await sleep(1200);  // the list opens with a clip
@@ -505,10 +543,13 @@ async function playPhone({ page, url, console: pageConsole }, orientation, viewp
   const level = await waitForPlay(page, 'level 0, started by touches on the home screen', (s) => s.state !== '', 20000);
   log(`${orientation}: touches on the home screen opened a level (state ${level.state})`);
   await waitForPlay(page, 'play', (s) => s.state === 'Play' && s.position > 3);
-  await checkLetterbox(page, `${orientation} level`);
-  await screenshotTo(page, `phone-${orientation}-level.png`);
-  if (!toTheEnd) return;
+  const levelShot = await checkLetterbox(page, `${orientation} level`, `phone-${orientation}-level.png`);
+  if (!toTheEnd) {
+    await levelShot.verify();
+    return;
+  }
   const result = await pageConsole.waitFor('result=', mark);
+  await levelShot.verify();
   check(/Level" \{"Level":"First Light"\}/.test(pageConsole.lines.slice(mark).join('\n')),
         `${orientation}: the touches did not start level 0`);
   const taps = await reportTaps(page);
