@@ -670,7 +670,7 @@ async function runLong(browser) {
   const level = option('--level', '16');
   await openAndStart(browser, `?level=${level}&autoplay=1`);
   const result = await pageConsole.waitFor('result=');
-  const clock = await pageConsole.waitFor('pivot: audio clock');
+  const clock = await pageConsole.waitFor('pivot: audio clock', pageConsole.lines.lastIndexOf(result));
   log(`level ${level}: ${result}; ${clock}`);
   check(result.includes('result=won'), `the auto player did not win level ${level}: ${result}`);
   await page.evaluate(() => 0);
