@@ -7,6 +7,7 @@
 #include "engine/io/FileRequests.h"
 #include "engine/io/Files.h"
 #include "engine/io/Resources.h"
+#include "engine/io/WebFileFetch.h"
 
 namespace pivot {
 
@@ -164,6 +165,14 @@ std::optional<SpectrumData> FileUtilities::LoadSpectrumData(const std::string& n
   auto recording = ReadSpectrumData(*bytes, &error);
   if (!recording) Log::Warning("The spectrum recording '" + name + "' cannot be used (" + error + "); it is ignored");
   return recording;
+}
+
+std::shared_ptr<engine::FileRequest> FileUtilities::FetchSpectrumData(const std::string& name) {
+  std::string why;
+  if (!IsSafeRelativePath(name, &why)) return nullptr;  // LoadSpectrumData finds nothing there either
+  const std::filesystem::path file = engine::Engine::Current().paths().resourcesDir() / (name + ".bytes");
+  if (engine::Files::Exists(file) || !engine::WebFileFetch::ServedUrlOf(file)) return nullptr;
+  return world().Service<engine::FileRequests>().Get(engine::Files::PathToFileUrl(file));
 }
 
 }  // namespace pivot

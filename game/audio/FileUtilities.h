@@ -8,12 +8,15 @@
 // modification time; a copy whose size or time no longer matches the packaged file (the copy was
 // damaged, or the package brought a new or mended file) is made again. A failed copy is reported to the caller
 // (the optional failure callback) instead of leaving it waiting. In the browser build nothing is
-// copied: the packaged file is fetched into the page's memory and used where it is.
+// copied: the packaged file is fetched into the page's memory and used where it is. The browser
+// build fetches the spectrum recordings late too, each when a level needs it (FetchSpectrumData).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Routine.h"
+#include "engine/io/FileRequest.h"
 #include "game/audio/SpectrumData.h"
 #include "game/base/MonoSingleton.h"
 
@@ -38,6 +41,11 @@ class FileUtilities : public MonoSingleton<FileUtilities> {
   // The packaged recording of that name, or none: when there is no such raw-bytes resource
   // (silently), or when its bytes are not a recording (a warning naming the resource).
   std::optional<SpectrumData> LoadSpectrumData(const std::string& name);
+  // The request that brings the packaged recording of that name into the page's file system, for
+  // a caller to wait for before LoadSpectrumData; none when there is nothing to wait for: the file
+  // is there already (always so on the desktop, where every packaged file is on disk), or it is
+  // not one the page's server has. The request fails (quietly) when the server has no such file.
+  std::shared_ptr<engine::FileRequest> FetchSpectrumData(const std::string& name);
 
   // Takes the running engine's folders again (its packaged folders moved: an own level is played
   // from its stage, or the stage was left).

@@ -71,25 +71,44 @@ void SpectrumVisualizer::SubscribeToGame() {
 void SpectrumVisualizer::LoadRecording() {
   const auto& clip = m_game ? m_game->Data().clipData : nullptr;
   m_clipName = clip ? clip->clipname : std::string();
+  spectrumData = SpectrumData();
+  m_usable = false;
+  StartRoutine(LoadRecordingWhenThere(m_clipName));
+}
+
+// A recording the page has not fetched yet (the browser build fetches them as levels need them) is
+// waited for, the bars at rest meanwhile; where every recording is on disk this runs to its end
+// inside the call that starts it, without waiting a frame.
+engine::Routine SpectrumVisualizer::LoadRecordingWhenThere(std::string clipName) {
   auto files = FileUtilities::Instance(world());
-  std::optional<SpectrumData> recording = files->LoadSpectrumData(m_clipName);
-  std::string loadedName = m_clipName;
+  bool waited = false;
+  if (auto fetch = files->FetchSpectrumData(clipName)) {
+    waited = true;
+    co_await engine::WaitFor(fetch);
+  }
+  std::optional<SpectrumData> recording = files->LoadSpectrumData(clipName);
+  std::string loadedName = clipName;
   if (recording) {
-    Log::Info("Using animated background data from resource for " + m_clipName);
+    Log::Info("Using animated background data from resource for " + clipName);
   } else {
-    Log::Info("No background data found, will choose a random data for clip " + m_clipName);
+    Log::Info("No background data found, will choose a random data for clip " + clipName);
     const int pick = world().random().Range(0, static_cast<int>(spectrumFiles.size()));
     loadedName = spectrumFiles[static_cast<size_t>(pick)];
+    if (auto fetch = files->FetchSpectrumData(loadedName)) {
+      waited = true;
+      co_await engine::WaitFor(fetch);
+    }
     recording = files->LoadSpectrumData(loadedName);
     if (!recording) {
       Log::Warning("The stock background data '" + loadedName + "' is missing too, so the spectrum bars stay "
                    "at rest; package the stock recordings bgm11 to bgm16 and bgm1X with the resources");
-      spectrumData = SpectrumData();
-      m_usable = false;
-      return;
+      co_return;
     }
   }
+  // A recording mode that began while the file was on its way makes its own frames.
+  if (waited && recordSpectrumData) co_return;
   spectrumData = std::move(*recording);
+  if (waited) frameCount = 0;
   CheckRecording(loadedName);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // SpectrumVisualizer: the row of bars in the background of the play scene. The bars replay a
 // recorded spectrum of the song, one recorded frame per update step (every second frame), looping;
-// playback follows the frame count, not the music. The recording is the song's own (named after
+// playback follows the frame count, not the music. In the browser build the recording may still
+// be on its way from the page's server when the level starts: the bars rest until it is there. The recording is the song's own (named after
 // its clip) or, when it has none, one of seven stock recordings picked at random. All bars share
 // one material, whose colour flashes to the colour of each tile a dot lands on and fades to half
 // its opacity.
@@ -26,6 +27,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "game/audio/SpectrumData.h"
 #include "game/level/ColourScheme.h"
@@ -121,6 +123,7 @@ class SpectrumVisualizer : public engine::Component {
 
   void SubscribeToGame();
   void LoadRecording();
+  engine::Routine LoadRecordingWhenThere(std::string clipName);
   void CheckRecording(const std::string& name);
   void UpdateColor();
   void UpdateSize();

@@ -9,7 +9,7 @@
 // page's own plug-in (WebMusicPlugin) in the same audio context as the engine's sound.
 // The packaged files are served beside the page (pivot/, listed in pivot/manifest.json): before
 // the game starts, the page fetches the resources and fonts the game reads at once, with a
-// progress bar; each song is fetched when a level needs it.
+// progress bar; each song and each song's spectrum recording is fetched when a level needs it.
 // After each frame the page's Module.pivotPlay tells how the level goes (its state, song position,
 // whether the game is paused, and the page time when the next tile's tap is due), and
 // Module.pivotOnPlay, when the page sets it, is called with it: the browser test taps from it.
@@ -80,10 +80,17 @@ constexpr const char* kConfigDir = "/home/web_user/pivot/config";
 // --- the loading phase: the packaged files the game reads at once, fetched before it starts -----
 
 // The page's packaged files and what of them is fetched before the game starts: everything the
-// game reads as soon as it needs it (levels, sprites, sounds, spectrum recordings, fonts). The
-// songs (streaming_assets/) are fetched by the game itself, when a level needs one.
+// game reads as soon as it needs it (levels, sprites, sounds, fonts). The songs
+// (streaming_assets/) and the spectrum recordings of the background bars (resources/*.bytes,
+// most of the resources' bytes) are fetched by the game itself, when a level needs one.
 constexpr const char* kPackagedFolder = "/pivot/";
 const std::vector<std::string> kFetchedBeforeStart = {"resources/", "fonts/"};
+
+bool IsFetchedBeforeStart(const engine::FileManifest::File& file) {
+  const bool spectrumRecording = file.path.starts_with("resources/") && file.path.ends_with(".bytes") &&
+                                 file.path.find('/', std::string_view("resources/").size()) == std::string::npos;
+  return !spectrumRecording;
+}
 
 // The progress bar of index.html: its width and its line under it.
 EM_JS(void, pivot_show_loading, (double bytesDone, double totalBytes, int percent), {
@@ -153,6 +160,7 @@ class PackagedFilesLoad {
     auto manifest = engine::FileManifest::Parse(manifestRequest_->text(), &error_);
     if (!manifest) return false;
     for (const auto& file : manifest->FilesUnder(kFetchedBeforeStart)) {
+      if (!IsFetchedBeforeStart(file)) continue;
       progress_.Expect(file.path, file.size);
       files_.emplace(file.path, requests_.Get(UrlOf(file.path)));
     }
@@ -308,6 +316,19 @@ void PublishPlay(Page& page) {
                      clock.IsCountingIn() ? 1 : 0, nextTile, nextTapAtMs);
 }
 
+// How the audio clock has moved so far, for the page (Module.pivotAudioClock): the frames' steps,
+// how many went backwards, their median and largest in ms.
+EM_JS(void, pivot_publish_audio_clock, (int steps, int backwards, double medianStepMs, double maxStepMs), {
+  Module.pivotAudioClock = { steps: steps, backwards: backwards, medianStepMs: medianStepMs, maxStepMs: maxStepMs };
+});
+
+void PublishAudioClock(const Page& page) {
+  if (!page.platform || !page.platform->audio()) return;
+  const engine::ClockStepStats& steps = page.platform->audio()->clockSteps();
+  pivot_publish_audio_clock(static_cast<int>(steps.steps()), steps.backwards(), steps.medianStepMs(),
+                            steps.maxStepMs());
+}
+
 void RunFrame() {
   Page& page = ThePage();
   if (!page.engine) {
@@ -333,6 +354,8 @@ void RunFrame() {
   page.lastFrameMs = now;
   page.engine->Step(dt);
   PublishPlay(page);
+  // The median over every frame so far is worth computing only now and then.
+  if (page.frames % 60 == 0) PublishAudioClock(page);
   if (++page.frames == 1) std::printf("pivot: first frame drawn at %.0f ms\n", now);
   engine::web_music::ReportPosition();
   if (page.frames % kClockReportFrames == 0) ReportAudioClock(page);

@@ -12,6 +12,17 @@
 //   gamepad   a pretend gamepad (navigator.getGamepads replaced in the page) goes from the home
 //             screen into level 0 by its d-pad and A button, as the arrows and Enter do, then wins
 //             it by A at the due moments; unplugging the pad after must be seen without an error.
+//   phone     a phone's browser (touch only, a device pixel ratio of 3), on its side and then
+//             upright: the canvas fills its 9:16 letterbox at the device pixel ratio on the home
+//             screen and in a level (screenshots to --shots DIR when given), touches open the level
+//             list, choose level 0 and press Play; upright, touches at the due moments win it.
+// Not run by CTest (they take minutes), but by scripts/web.sh:
+//   levels    every level (0..16, or --levels A-B) with the auto player for --song-s seconds of song
+//             time each: the song must start and go on with the audio clock, the tiles must advance,
+//             no page or console error; prints one line per level (song size, times, frame times).
+//   long      --level N (16 by default) played to its end by the auto player: result=won.
+//   startup   --loads N (5) loads of the home screen: the median time to "Tap to start" and to the
+//             first frame, and what was fetched before the game started.
 // The page is served from WEB_DIR on 127.0.0.1 on a free port chosen by the system; each run uses
 // a fresh browser profile in a scratch folder of its own, removed at the end. The desktop's
 // screenshot of level 0 (--reference, docs/screenshots/level00.png) gives the tiles' colours.
@@ -35,7 +46,8 @@ const option = (name, fallback) => {
 const [webDir, run] = args;
 const reference = option('--reference', '');
 const waitMs = Number(option('--wait-s', '300')) * 1000;
-const runs = { autoplay: runAutoplay, taps: runTaps, pause: runPause, gamepad: runGamepad };
+const runs = { autoplay: runAutoplay, taps: runTaps, pause: runPause, gamepad: runGamepad, phone: runPhone,
+               levels: runLevels, long: runLong, startup: runStartup };
 if (!webDir || !runs[run]) {
   console.error(`usage: node browser_test.mjs WEB_DIR (${Object.keys(runs).join('|')}) [--reference PNG]`);
   process.exit(2);
@@ -89,10 +101,13 @@ class Console {
     this.lines = [];
     this.waiters = [];
     this.errors = [];
+    this.consoleErrors = [];
     page.on('console', (message) => {
       const text = message.text();
       console.log(`[${seconds()}s ${message.type()}] ${text}`);
       this.lines.push(text);
+      // The engine's log goes to stderr, which the page shows as console errors: its info lines are none.
+      if (message.type() === 'error' && !text.startsWith('[info]')) this.consoleErrors.push(text);
       for (const waiter of this.waiters) if (!waiter.done && text.includes(waiter.text)) waiter.finish(text);
     });
     page.on('pageerror', (error) => {
@@ -422,6 +437,280 @@ async function runGamepad(browser) {
   await page.evaluate(() => window.pivotPad.plug(false));
   await pageConsole.waitFor('gamepad 0 disconnected', 0, 10000);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+// --- a phone -------------------------------------------------------------------------------------
+// The canvas as the page laid it out: its CSS box, its drawing buffer, and the device pixel ratio.
+const canvasLayout = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  const rect = canvas.getBoundingClientRect();
+  return { x: rect.left, y: rect.top, width: rect.width, height: rect.height, bufferWidth: canvas.width,
+           bufferHeight: canvas.height, dpr: window.devicePixelRatio, viewWidth: window.innerWidth,
+           viewHeight: window.innerHeight };
+});
+
+// The canvas fills the view and is drawn at the device pixel ratio; the game letterboxes its 9:16
+// screen inside it: in a screenshot (at the device's resolution) the drawn part is the largest
+// 9:16 box of the view, centred, and black bars fill the rest.
+async function checkLetterbox(page, what, shotName) {
+  const c = await canvasLayout(page);
+  log(`${what}: view ${c.viewWidth}x${c.viewHeight} at ${c.dpr}x; canvas ${c.width.toFixed(1)}x${c.height.toFixed(1)} ` +
+      `at (${c.x.toFixed(1)}, ${c.y.toFixed(1)}), drawing buffer ${c.bufferWidth}x${c.bufferHeight}`);
+  check(Math.abs(c.width - c.viewWidth) <= 1 && Math.abs(c.height - c.viewHeight) <= 1 && c.x === 0 && c.y === 0,
+        `${what}: the canvas (${c.width}x${c.height}) does not fill the ${c.viewWidth}x${c.viewHeight} view`);
+  check(Math.abs(c.bufferWidth - c.width * c.dpr) <= 1 && Math.abs(c.bufferHeight - c.height * c.dpr) <= 1,
+        `${what}: the drawing buffer ${c.bufferWidth}x${c.bufferHeight} is not the canvas's CSS size times ${c.dpr}`);
+  const shot = await page.screenshot({ type: 'png' });
+  if (option('--shots', '') !== '') {
+    fs.mkdirSync(option('--shots', ''), { recursive: true });
+    fs.writeFileSync(path.join(option('--shots', ''), shotName), shot);
+    log(`screenshot ${path.join(option('--shots', ''), shotName)}`);
+  }
+  // The scan of millions of pixels holds the page's frames up for a second: `verify` runs it when
+  // the caller can afford that (not while taps are due).
+  return { verify: () => checkLetterboxOfShot(page, what, shot, c) };
+}
+
+async function checkLetterboxOfShot(page, what, shot, c) {
+  const drawn = await page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    let left = image.width, right = -1, top = image.height, bottom = -1;
+    for (let y = 0; y < image.height; ++y)
+      for (let x = 0; x < image.width; ++x) {
+        const i = (y * image.width + x) * 4;
+        if (data[i] + data[i + 1] + data[i + 2] <= 6) continue;
+        left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+      }
+    return { width: image.width, height: image.height, left, right, top, bottom };
+  }, shot.toString('base64'));
+  const boxWidth = Math.min(drawn.width, drawn.height * 9 / 16), boxHeight = boxWidth * 16 / 9;
+  const box = { left: (drawn.width - boxWidth) / 2, top: (drawn.height - boxHeight) / 2 };
+  log(`${what}: screenshot ${drawn.width}x${drawn.height}, drawn from (${drawn.left}, ${drawn.top}) to ` +
+      `(${drawn.right}, ${drawn.bottom}); the 9:16 box is ${boxWidth.toFixed(0)}x${boxHeight.toFixed(0)} at ` +
+      `(${box.left.toFixed(0)}, ${box.top.toFixed(0)})`);
+  check(drawn.width === c.bufferWidth && drawn.height === c.bufferHeight,
+        `${what}: the screenshot is not at the device's resolution`);
+  const near = (a, b) => Math.abs(a - b) <= 3;
+  check(near(drawn.left, box.left) && near(drawn.right + 1, box.left + boxWidth) && near(drawn.top, box.top) &&
+        near(drawn.bottom + 1, box.top + boxHeight),
+        `${what}: the game's picture is not the view's 9:16 letterbox (see the numbers above)`);
+}
+
+// A touch at a point of the game's 9:16 screen (letterboxed in the canvas) given as fractions of
+// its width and height.
+async function touchCanvasAt(page, fx, fy) {
+  const c = await canvasLayout(page);
+  const width = Math.min(c.width, c.height * 9 / 16), height = width * 16 / 9;
+  await page.touchscreen.tap(c.x + (c.width - width) / 2 + width * fx, c.y + (c.height - height) / 2 + height * fy);
+}
+
+async function screenshotTo(page, name) {
+  const folder = option('--shots', '');
+  if (folder === '') return;
+  fs.mkdirSync(folder, { recursive: true });
+  await page.screenshot({ path: path.join(folder, name) });
+  log(`screenshot ${path.join(folder, name)}`);
+}
+
+// Where the home screen's controls are, as fractions of the canvas (its layout is 540x960).
+const home = { levelChoice: [200 / 540, 620 / 960], firstLevelInList: [200 / 540, 168 / 960],
+               play: [455 / 540, 620 / 960] };
+
+async function playPhone({ page, url, console: pageConsole }, orientation, viewport, toTheEnd) {
+  await page.emulate({ viewport: { ...viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                                   isLandscape: orientation === 'landscape' },
+                       userAgent: 'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+                                  'Chrome/120.0 Mobile Safari/537.36' });
+  const mark = pageConsole.mark();
+  await page.goto(url, { waitUntil: 'load' });
+  await pageConsole.waitFor('pivot: tap to start', mark);
+  await touchCanvasAt(page, 0.5, 0.5);
+  await pageConsole.waitFor('pivot: first frame drawn', mark);
+  await sleep(1500);  // the home screen's opening
+  await (await checkLetterbox(page, `${orientation} home screen`, `phone-${orientation}-home.png`)).verify();
+  await page.evaluate(installTapper, 'touch');
+  await touchCanvasAt(page, ...home.levelChoice);
+  await sleep(1200);  // the list opens with a clip
+  await screenshotTo(page, `phone-${orientation}-list.png`);
+  await touchCanvasAt(page, ...home.firstLevelInList);
+  await sleep(1200);
+  await touchCanvasAt(page, ...home.play);
+  const level = await waitForPlay(page, 'level 0, started by touches on the home screen', (s) => s.state !== '', 20000);
+  log(`${orientation}: touches on the home screen opened a level (state ${level.state})`);
+  await waitForPlay(page, 'play', (s) => s.state === 'Play' && s.position > 3);
+  const levelShot = await checkLetterbox(page, `${orientation} level`, `phone-${orientation}-level.png`);
+  if (!toTheEnd) {
+    await levelShot.verify();
+    return;
+  }
+  const result = await pageConsole.waitFor('result=', mark);
+  await levelShot.verify();
+  check(/Level" \{"Level":"First Light"\}/.test(pageConsole.lines.slice(mark).join('\n')),
+        `${orientation}: the touches did not start level 0`);
+  const taps = await reportTaps(page);
+  check(taps.length > 0, 'no tap was ever due');
+  check(result.includes('result=won'), `${orientation}: the touches at the due moments did not win: ${result}`);
+}
+
+async function runPhone(browser) {
+  // On its side only to the level's first seconds (the layout is what differs); upright to the win.
+  await playPhone(browser, 'landscape', { width: 844, height: 390 }, false);
+  await playPhone(browser, 'portrait', { width: 390, height: 844 }, true);
+}
+
+// --- every level ----------------------------------------------------------------------------------
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+// In the page: each published frame's page time, song position and next tile, and when the song
+// was first seen going.
+function installPlayRecorder() {
+  window.pivotFrames = [];
+  Module.pivotOnPlay = (state) => {
+    window.pivotFrames.push({ t: performance.now(), state: state.state, position: state.position,
+                              tile: state.nextTile, counting: state.countingIn });
+  };
+}
+
+async function checkLevel(browser, level, songSeconds, manifest) {
+  const { page, url, console: pageConsole } = browser;
+  const mark = pageConsole.mark();
+  const errorsBefore = pageConsole.consoleErrors.length + pageConsole.errors.length;
+  const songs = [];
+  const onResponse = (response) => {
+    const address = new URL(response.url());
+    if (address.pathname.startsWith('/pivot/streaming_assets/')) {
+      const served = decodeURIComponent(address.pathname.slice('/pivot/'.length));
+      songs.push({ path: served, status: response.status(), size: manifest.get(served) || 0 });
+    }
+  };
+  page.on('response', onResponse);
+  await page.goto(`${url}?level=${level}&autoplay=1`, { waitUntil: 'load' });
+  await pageConsole.waitFor('pivot: tap to start', mark, 60000);
+  await page.evaluate(installPlayRecorder);  // the game starts only after the touch
+  await touchCanvasAt(page, 0.5, 0.75);
+  const firstFrame = await pageConsole.waitFor('pivot: first frame drawn at', mark, 60000);
+  const firstFrameMs = Number(/at (\d+) ms/.exec(firstFrame)[1]);
+  const going = await waitForPlay(page, `${songSeconds} s of song time`,
+                                  (s) => s.state === 'Play' && s.position >= songSeconds, 120000);
+  const frames = await page.evaluate(() => window.pivotFrames);
+  const clock = await page.evaluate(() => Module.pivotAudioClock || null);
+  page.off('response', onResponse);
+  const firstPlaying = frames.find((f, i) => i > 0 && f.position > frames[i - 1].position && f.position > 0);
+  const playing = frames.filter((f) => f.state === 'Play' && f.position > 0);
+  const backwardsSong = playing.filter((f, i) => i > 0 && f.position < playing[i - 1].position - 1e-6).length;
+  const gaps = playing.slice(1).map((f, i) => f.t - playing[i].t).sort((a, b) => a - b);
+  const tiles = new Set(playing.map((f) => f.tile).filter((t) => t >= 0));
+  const errors = [...pageConsole.consoleErrors, ...pageConsole.errors].slice(errorsBefore);
+  const bars = pageConsole.lines.slice(mark).some((line) => line.includes('Using animated background data from resource'));
+  const song = songs.find((s) => s.path.endsWith('.mp3') || s.path.endsWith('.ogg') || s.path.endsWith('.wav')) || songs[0];
+  const row = {
+    level, song: song ? song.path.replace('streaming_assets/', '') : '-', songBytes: song ? song.size : 0,
+    firstFrameMs, songPlaysMs: firstPlaying ? Math.round(firstPlaying.t) : null,
+    frameMean: gaps.reduce((a, b) => a + b, 0) / Math.max(1, gaps.length), frameP99: percentile(gaps, 0.99) || 0,
+    frameMax: gaps[gaps.length - 1] || 0, clockSteps: clock ? clock.steps : 0, clockBackwards: clock ? clock.backwards : -1,
+    clockMedian: clock ? clock.medianStepMs : 0, bars, songBackwards: backwardsSong, tilesPassed: tiles.size,
+    problems: [],
+  };
+  if (!song || song.status !== 200) row.problems.push(`its song was not fetched (${JSON.stringify(songs)})`);
+  if (!firstPlaying) row.problems.push('the song never started');
+  if (!bars) row.problems.push("the song's spectrum recording was not loaded for the background bars");
+  if (going.position < songSeconds) row.problems.push('the song did not go on');
+  if (tiles.size < 2) row.problems.push(`the tiles did not advance (${tiles.size} tiles)`);
+  if (backwardsSong > 0) row.problems.push(`the song position went backwards ${backwardsSong} times`);
+  if (!clock || clock.backwards !== 0) row.problems.push(`the audio clock went backwards (${JSON.stringify(clock)})`);
+  if (errors.length > 0) row.problems.push(`errors: ${errors.join('; ')}`);
+  return row;
+}
+
+function printLevelTable(rows) {
+  const pad = (value, width) => String(value).padStart(width);
+  // The first frame and the song's start are on the page's clock (ms since its load began).
+  console.log('level  song                       bytes  first frame  song plays  frame mean/p99/max ms  ' +
+              'clock steps (median ms, backwards)  tiles  problems');
+  for (const r of rows)
+    console.log(`${pad(r.level, 5)}  ${r.song.padEnd(22)} ${pad(r.songBytes, 9)}  ${pad(r.firstFrameMs + ' ms', 11)}  ` +
+                `${pad(r.songPlaysMs === null ? '-' : r.songPlaysMs + ' ms', 10)}  ` +
+                `${pad(`${r.frameMean.toFixed(1)}/${r.frameP99.toFixed(1)}/${r.frameMax.toFixed(1)}`, 21)}  ` +
+                `${pad(`${r.clockSteps} (${r.clockMedian.toFixed(2)}, ${r.clockBackwards})`, 34)}  ${pad(r.tilesPassed, 5)}  ` +
+                `${r.problems.length ? r.problems.join('; ') : 'none'}`);
+}
+
+function readManifest() {
+  const listed = JSON.parse(fs.readFileSync(path.join(webDir, 'pivot', 'manifest.json'), 'utf8'));
+  return new Map(listed.files.map((file) => [file.path, file.size]));
+}
+
+async function runLevels(browser) {
+  const [first, last] = option('--levels', '0-16').split('-').map(Number);
+  const songSeconds = Number(option('--song-s', '10'));
+  const manifest = readManifest();
+  const rows = [];
+  for (let level = first; level <= (Number.isNaN(last) ? first : last); ++level) {
+    try {
+      rows.push(await checkLevel(browser, level, songSeconds, manifest));
+    } catch (error) {
+      rows.push({ level, song: '-', songBytes: 0, firstFrameMs: 0, songPlaysMs: null, frameMean: 0, frameP99: 0,
+                  frameMax: 0, clockSteps: 0, clockBackwards: -1, clockMedian: 0, bars: false, tilesPassed: 0,
+                  problems: [error.message] });
+    }
+    log(`level ${level}: ${rows[rows.length - 1].problems.join('; ') || 'plays'}`);
+  }
+  printLevelTable(rows);
+  const failed = rows.filter((r) => r.problems.length > 0).map((r) => r.level);
+  check(failed.length === 0, `levels ${failed.join(', ')} do not play in the browser`);
+}
+
+async function runLong(browser) {
+  const { page, console: pageConsole } = browser;
+  const level = option('--level', '16');
+  await openAndStart(browser, `?level=${level}&autoplay=1`);
+  const result = await pageConsole.waitFor('result=');
+  const clock = await pageConsole.waitFor('pivot: audio clock', pageConsole.lines.lastIndexOf(result));
+  log(`level ${level}: ${result}; ${clock}`);
+  check(result.includes('result=won'), `the auto player did not win level ${level}: ${result}`);
+  await page.evaluate(() => 0);
+}
+
+// --- the start of the page ------------------------------------------------------------------------
+async function runStartup(browser) {
+  const { page, url, console: pageConsole } = browser;
+  const loads = Number(option('--loads', '5'));
+  const manifest = readManifest();
+  const tapTimes = [], frameTimes = [];
+  let fetched = null;
+  for (let n = 0; n < loads; ++n) {
+    const mark = pageConsole.mark();
+    const bytes = new Map();
+    const onResponse = (response) => {
+      const served = decodeURIComponent(new URL(response.url()).pathname.slice(1));
+      const size = served.startsWith('pivot/') ? manifest.get(served.slice('pivot/'.length)) : undefined;
+      const local = path.join(webDir, served === '' ? 'index.html' : served);
+      bytes.set(served, size !== undefined ? size : (fs.existsSync(local) ? fs.statSync(local).size : 0));
+    };
+    page.on('response', onResponse);
+    const began = Date.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await pageConsole.waitFor('pivot: tap to start', mark, 60000);
+    const tapMs = Date.now() - began;
+    const startFetched = new Map(bytes);
+    await touchCanvasAt(page, 0.5, 0.5);
+    const frame = await pageConsole.waitFor('pivot: first frame drawn at', mark, 60000);
+    page.off('response', onResponse);
+    tapTimes.push(tapMs);
+    frameTimes.push(Number(/at (\d+) ms/.exec(frame)[1]));
+    const packaged = pageConsole.lines.slice(mark).find((line) => line.includes('packaged files ('));
+    fetched = { files: startFetched.size, bytes: [...startFetched.values()].reduce((a, b) => a + b, 0), packaged };
+    log(`load ${n + 1}: tap to start after ${tapMs} ms; ${frame}`);
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  log(`median of ${loads} loads: "Tap to start" ${median(tapTimes)} ms after the load began (page to console, ` +
+      `as the test sees it); first frame at ${median(frameTimes)} ms of the page's clock (after the touch)`);
+  log(`fetched before the game started: ${fetched.files} files, ${fetched.bytes} bytes (${fetched.packaged})`);
 }
 
 let status = 1;

@@ -176,3 +176,19 @@ TEST(FileUtilities, RecordingsSaveAndLoadAndBadOnesAreIgnoredWithAWarning) {
   EXPECT_FALSE(files->LoadSpectrumData("garbage"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "The spectrum recording 'garbage' cannot be used (format error"));
 }
+
+// Off the page every packaged recording is on disk: nothing is fetched and nothing is waited for,
+// whether the recording is there, missing, or named outside the resources.
+TEST(FileUtilities, RecordingsOnDiskNeedNoFetch) {
+  pivot::testing::ScratchFolder resources("pivot_files_recording_fetch");
+  GameTestEngine e("files_recording_fetch", resources.path());
+  auto files = FileUtilities::Instance();
+  SpectrumData recording;
+  recording.data = {{0.5f, 0.25f}};
+  ASSERT_TRUE(SaveSpectrumDataFile(recording, resources / "song.bytes"));
+  for (const char* name : {"song", "nothing", "../song", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files->FetchSpectrumData(name), nullptr);
+  }
+  ASSERT_TRUE(files->LoadSpectrumData("song"));
+}
