@@ -200,7 +200,54 @@ void MeasureCoverage(const std::vector<Onset>& onsets, Grid* grid) {
   grid->coverage = static_cast<double>(hits.size()) / static_cast<double>(grid->lastBeat - grid->firstBeat + 1);
 }
 
-// The grid near `bpm`: the best aligned period within 4 %, then fitted to the onsets.
+// The phase at `period` whose beats have the most onset strength within kOnBeatSeconds of them.
+// The mean phase (Alignment) lands between the beats when strong onsets sit off them at one place
+// in the beat (a swung or syncopated part); the densest window does not.
+double DensestPhase(const std::vector<Onset>& onsets, double period) {
+  std::vector<std::pair<double, double>> phases;  // (phase in seconds, strength), sorted by phase
+  phases.reserve(onsets.size());
+  for (const Onset& onset : onsets) phases.emplace_back(std::fmod(onset.seconds, period), onset.strength);
+  std::sort(phases.begin(), phases.end());
+  const double width = std::min(2 * kOnBeatSeconds, period / 2);
+  double best = -1;
+  double bestPhase = 0;
+  double inside = 0;
+  size_t end = 0;  // the window [phases[i], phases[i] + width) wraps round past the period
+  const size_t n = phases.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (end < i) {
+      end = i;
+      inside = 0;
+    }
+    while (end < i + n) {
+      const auto& next = phases[end % n];
+      const double at = next.first + (end >= n ? period : 0);
+      if (at - phases[i].first >= width) break;
+      inside += next.second;
+      ++end;
+    }
+    if (inside > best) {
+      best = inside;
+      bestPhase = phases[i].first + width / 2;
+    }
+    inside -= phases[i].second;
+  }
+  return std::fmod(bestPhase, period);
+}
+
+// The grid from a first period and phase, fitted to the onsets with ever tighter tolerances, and
+// its coverage.
+Grid FitGridFrom(const std::vector<Onset>& onsets, Grid grid) {
+  for (double tolerance : {0.04, 0.025, 0.012, 0.008}) {
+    Grid fitted = grid;
+    if (FitLine(onsets, std::min(tolerance, grid.period / 4), &fitted)) grid = fitted;
+  }
+  MeasureCoverage(onsets, &grid);
+  return grid;
+}
+
+// The grid near `bpm`: the best aligned period within 4 %, at its mean phase or at its densest
+// phase, whichever fits more beats, fitted to the onsets.
 Grid FitGridNear(const std::vector<Onset>& onsets, double bpm) {
   Grid best;
   double bestAlignment = -1;
@@ -213,12 +260,11 @@ Grid FitGridNear(const std::vector<Onset>& onsets, double bpm) {
       best.phase = phase;
     }
   }
-  for (double tolerance : {0.04, 0.025, 0.012, 0.008}) {
-    Grid fitted = best;
-    if (FitLine(onsets, std::min(tolerance, best.period / 4), &fitted)) best = fitted;
-  }
-  MeasureCoverage(onsets, &best);
-  return best;
+  Grid densest = best;
+  densest.phase = DensestPhase(onsets, best.period);
+  const Grid atMean = FitGridFrom(onsets, best);
+  const Grid atDensest = FitGridFrom(onsets, densest);
+  return atDensest.coverage > atMean.coverage ? atDensest : atMean;
 }
 
 double MedianInterval(const std::vector<Onset>& onsets) {

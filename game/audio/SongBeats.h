@@ -5,7 +5,9 @@
 // The onsets come from aubio (spectral flux), each one refined to the millisecond on the rise of
 // the song's high-passed energy. aubio's tempo gives a first guess; a straight beat grid (tempo
 // and phase) is then fitted by least squares to every onset that lies near a grid beat, over the
-// whole song, and half and double the tempo are tried too: the fastest grid that most beats of
+// whole song, starting from the phase where the onsets' mean falls or from the one where most of
+// their strength lines up, whichever fits more beats (a strong swung or syncopated part pulls the
+// mean off the beat), and half and double the tempo are tried too: the fastest grid that most beats of
 // the song agree with wins. The first beat is the earliest grid beat with an onset on it.
 //
 // The browser build has no aubio: Analyse then says that the desktop game is needed.

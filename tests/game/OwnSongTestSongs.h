@@ -19,6 +19,7 @@ enum class Beat {
   Clicks,        // a click on every beat, a chord on each bar
   KickAndHats,   // a kick on every other beat, a softer hat on every beat, chords
   KickAndSnares, // a kick on every beat and a snare on every third half beat between
+  SwungOffbeats, // a kick and a hat on every beat, a click swung late after each (at 0.62 of the beat)
   Noise,         // no beat at all: noise
 };
 
@@ -56,6 +57,11 @@ class SongSynth {
         case Beat::KickAndSnares:
           Kick(t, 0.7f);
           Hat(t, 0.3f);
+          break;
+        case Beat::SwungOffbeats:
+          Kick(t, 0.7f);
+          Hat(t, 0.4f);
+          Click(t + 0.62 * beat, 0.5f);
           break;
         case Beat::Noise: break;
       }

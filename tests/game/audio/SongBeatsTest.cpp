@@ -1,6 +1,6 @@
 // The beat of songs made for the test at known tempos: the tempo within 0.5 bpm and the first
 // beat within 10 ms, whatever the lead-in, a tempo that is not a whole number, or a beat whose
-// loudest hits come only every other beat.
+// loudest hits come only every other beat, or a beat with a swung part after each beat.
 
 #include "game/audio/SongBeats.h"
 
@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BeatCase{"a lead-in of 3 s of silence", {128, 3.0, 26, Beat::Clicks}},
                       BeatCase{"174.3 bpm", {174.3, 0.4, 24, Beat::Clicks}},
                       BeatCase{"kicks every other beat under hats on each", {100, 0.5, 26, Beat::KickAndHats}},
-                      BeatCase{"kicks and snares between", {110, 0.3, 24, Beat::KickAndSnares}}),
+                      BeatCase{"kicks and snares between", {110, 0.3, 24, Beat::KickAndSnares}},
+                      BeatCase{"swung off-beats", {118, 0.2, 24, Beat::SwungOffbeats}}),
     [](const auto& param) { return "Song" + std::to_string(param.index); });
 
 TEST(SongBeats, FindsTheSnaresHalfwayBetweenBeatsAsStrongHalfBeats) {
