@@ -25,6 +25,10 @@ int RunMakeLevel(const MakeLevelOptions& options) {
     return 0;
   }
   std::fprintf(stderr, "pivot: %s\n", result.message.c_str());
+  // The window offers the other tempo as a button; here it is an option to run again with.
+  if (result.suggestedBpm)
+    std::fprintf(stderr, "pivot: to make it at %.1f bpm, run the same command with --bpm %.1f\n", *result.suggestedBpm,
+                 *result.suggestedBpm);
   return 1;
 }
 

@@ -236,7 +236,7 @@ OwnLevelMakeResult OwnLevelLibrary::Make(const fs::path& song, OwnLevelDifficult
                      " bpm)";
     if (other >= limits.slowestBpm && other <= limits.fastestBpm) {
       result.suggestedBpm = other;
-      result.message += ": try it at " + OneDecimal(other) + " bpm (--bpm " + OneDecimal(other) + ")";
+      result.message += ": try it at " + OneDecimal(other) + " bpm";
     }
     return result;
   }

@@ -40,21 +40,24 @@ OwnSongsAccess AccessThrough(OwnLevelHooks hooks) {
     const OwnLevelMakeResult result = Library().Make(path, difficulty, {}, bpm);
     return OwnSongMade{result.made, result.message, result.suggestedBpm};
   };
-  access.play = [shared](const std::string& id) {
+  access.play = [shared](const std::string& id, std::string* error) {
     const std::optional<OwnLevelInfo> level = Library().Find(id);
     if (!level) {
+      *error = "its level is no longer in the data folder; add its song again";
       engine::Log::Warning("pivot: own level " + id + " is no longer in the data folder; choose another");
-      return;
+      return false;
     }
     engine::Log::Info("pivot: own level " + level->id + " chosen");
     if (shared->play) {
       shared->play(*level);
-      return;
+      return true;
     }
-    std::string error;
-    if (!OwnLevelPlay::Start(*level, &error))
-      engine::Log::Error("pivot: cannot play own level " + level->id + ": " + error +
-                         "; make it again from its song under My songs");
+    std::string why;
+    if (OwnLevelPlay::Start(*level, &why)) return true;
+    engine::Log::Error("pivot: cannot play own level " + level->id + ": " + why +
+                       "; make it again from its song under My songs");
+    *error = why + "; remove it and add its song again";
+    return false;
   };
   return access;
 }

@@ -94,7 +94,11 @@ void MySongsScreen::NextPage() {
 void MySongsScreen::OnPlayClick(int row) {
   const size_t index = static_cast<size_t>(page_ * kRowsPerPage + row);
   if (index >= entries_.size()) return;
-  if (access.play) access.play(entries_[index].id);
+  const OwnSongEntry entry = entries_[index];
+  std::string error;
+  if (access.play && access.play(entry.id, &error)) return;
+  SetStatus("Could not play " + entry.name + ": " + (error.empty() ? "this build cannot play own levels" : error) + ".");
+  Refresh();
 }
 
 void MySongsScreen::OnRemoveClick(int row) {

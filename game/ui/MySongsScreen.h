@@ -54,7 +54,8 @@ struct OwnSongsAccess {
   std::function<OwnSongMade(const std::string& path, const std::string& difficulty)> make;
   // The same at the tempo given (the half or double a make suggested).
   std::function<OwnSongMade(const std::string& path, const std::string& difficulty, double bpm)> makeAt;
-  std::function<void(const std::string& id)> play;
+  // Starts the level; false with the reason in *error when it cannot be played.
+  std::function<bool(const std::string& id, std::string* error)> play;
 };
 
 class MySongsScreen : public engine::Component {

@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSong{"19 s", TestSong{120, 0.25, 19, Beat::Clicks}, {"only 19.0 s long", "at least 20.0 s"}, std::nullopt},
                       BadSong{"over the longest", TestSong{120, 0.25, 24, Beat::Clicks}, {"0.4 minutes long", "at most 0.3 minutes"}, std::nullopt, 20},
                       BadSong{"noise", TestSong{120, 0, 24, Beat::Noise}, {"No steady beat", "choose a song with a clear"}, std::nullopt},
-                      BadSong{"280 bpm", TestSong{280, 0.25, 24, Beat::Clicks}, {"280.0 bpm, too fast", "--bpm 140"}, 140.0},
-                      BadSong{"40 bpm", TestSong{40, 0.25, 30, Beat::Clicks}, {"40.0 bpm, too slow", "--bpm 80"}, 80.0}),
+                      BadSong{"280 bpm", TestSong{280, 0.25, 24, Beat::Clicks}, {"280.0 bpm, too fast", "try it at 140.0 bpm"}, 140.0},
+                      BadSong{"40 bpm", TestSong{40, 0.25, 30, Beat::Clicks}, {"40.0 bpm, too slow", "try it at 80.0 bpm"}, 80.0}),
     [](const auto& param) { return "Song" + std::to_string(param.index); });
 
 TEST(OwnLevelMake, TheLongestSongIsFifteenMinutes) { EXPECT_EQ(OwnLevelLimits{}.longestSeconds, 15 * 60); }

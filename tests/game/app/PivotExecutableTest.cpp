@@ -120,4 +120,14 @@ TEST(PivotExecutable, MakesALevelFromASongAndPlaysItHeadless) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("made=no folder=none"), std::string::npos) << refused.out;
   EXPECT_NE(refused.err.find("notes.mp3 is not an audio file"), std::string::npos) << refused.err;
+
+  // A song too fast to play is refused with the option that makes it at half its tempo.
+  gametest::WriteTestSong({280, 0.25, 24, gametest::Beat::Clicks}, folder / "fast.mp3");
+  const PivotRun fast = RunPivot(folder, {"--make-level", (folder / "fast.mp3").string()});
+  EXPECT_EQ(fast.status, 1);
+  EXPECT_NE(fast.err.find("too fast for a level"), std::string::npos) << fast.err;
+  EXPECT_NE(fast.err.find("run the same command with --bpm 140.0"), std::string::npos) << fast.err;
+  const PivotRun half = RunPivot(folder, {"--make-level", (folder / "fast.mp3").string(), "--bpm", "140"});
+  EXPECT_EQ(half.status, 0) << half.err;
+  EXPECT_NE(half.out.find("Made fast: 140.0 bpm"), std::string::npos) << half.out;
 }

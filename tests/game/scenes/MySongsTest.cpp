@@ -153,6 +153,19 @@ TEST(MySongs, PlayGoesThroughTheOneHookAndWithoutOneSaysWhichLevelWasChosen) {
   EXPECT_EQ(played, (std::vector<fs::path>{app.e().dataDir() / "my_songs" / "alpha"}));
 }
 
+// A level whose folder went after the list was shown (removed by hand, say) is not played: the
+// screen says so and stays.
+TEST(MySongs, PlayingALevelThatIsGoneSaysSoAndStaysInMySongs) {
+  MySongsApp app;
+  WriteOwnLevel(app.e().dataDir(), "alpha", "Alpha", 100);
+  app.Start();
+  fs::remove_all(app.e().dataDir() / "my_songs" / "alpha");
+  app.Click(kScreen + "/rowSong0/btnPlaySong0");
+  EXPECT_TRUE(app.Shown(kScreen));
+  EXPECT_EQ(app.Screen()->lbStatus->text(),
+            "Could not play Alpha: its level is no longer in the data folder; add its song again.");
+}
+
 TEST(MySongs, TheMakerHookAnswersTheAddAndTheNewLevelIsListed) {
   MySongsApp app;
   std::vector<std::string> asked;

@@ -34,6 +34,7 @@ struct FakeSongs {
   std::vector<std::string> statusAtMake;  // what the screen said as the make began
   std::vector<std::string> drawnAtMake;   // what the last drawn frame said then
   OwnSongMade answer{true, "Made Dropped: 120.0 bpm, 96 taps"};
+  std::string playError;  // what play answers; empty: it starts
   engine::Ref<MySongsScreen> screen;
   gametest::GameTestEngine* engine = nullptr;
 
@@ -52,7 +53,11 @@ struct FakeSongs {
       if (answer.made) levels.push_back({"dropped", "Dropped", difficulty, 120, 95});
       return answer;
     };
-    access.play = [this](const std::string& id) { played.push_back(id); };
+    access.play = [this](const std::string& id, std::string* error) {
+      played.push_back(id);
+      *error = playError;
+      return playError.empty();
+    };
     return access;
   }
 };
@@ -122,6 +127,11 @@ TEST_F(MySongsScreenTest, EachRowShowsTheLevelAndItsRecordAndPlayGivesItsId) {
   EXPECT_FALSE(Shown(kScreen + "/" + my_songs::kMoreButton)) << "one page";
   Click(kScreen + "/rowSong1/btnPlaySong1");
   EXPECT_EQ(songs.played, (std::vector<std::string>{"fast"}));
+
+  songs.playError = "the data folder is full";
+  Click(kScreen + "/rowSong0/btnPlaySong0");
+  EXPECT_TRUE(screen->isOpen()) << "a level that cannot start leaves the player in My songs";
+  EXPECT_EQ(screen->lbStatus->text(), "Could not play Calm: the data folder is full.");
 }
 
 TEST_F(MySongsScreenTest, RemoveAsksFirstThenTakesTheLevelAndItsRecords) {
