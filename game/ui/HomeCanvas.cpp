@@ -76,8 +76,8 @@ void HomeCanvas::OnFileDropped(const std::string& path) {
 void HomeCanvas::Update() {
   engine::Engine* running = engine::Engine::TryCurrent();
   if (!running) return;
-  // One level at a time: a second file dropped with the first waits for another drop.
-  if (!running->input().droppedFiles().empty()) OnFileDropped(running->input().droppedFiles().front());
+  // Every file dropped is made, one after another (My songs queues them).
+  for (const std::string& path : running->input().droppedFiles()) OnFileDropped(path);
 }
 
 void HomeCanvas::ToggleMusic(bool on) { SoundSettings::SetMusicOn(on); }

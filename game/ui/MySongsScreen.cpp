@@ -44,8 +44,10 @@ std::string MySongsScreen::RowText(const OwnSongEntry& entry, const UserData::Le
   return row;
 }
 
-std::string MySongsScreen::MakingNotice(const std::string& path) {
-  return "Making your level from " + std::filesystem::path(path).filename().string() + "...";
+std::string MySongsScreen::MakingNotice(const std::string& path, size_t waiting) {
+  std::string notice = "Making your level from " + std::filesystem::path(path).filename().string() + "...";
+  if (waiting > 0) notice += " (" + std::to_string(waiting) + (waiting == 1 ? " more song waits)" : " more songs wait)");
+  return notice;
 }
 
 void MySongsScreen::Open() {
@@ -148,17 +150,28 @@ void MySongsScreen::ChooseDifficulty(int index) {
 }
 
 void MySongsScreen::StartMake(const std::string& typed) {
-  if (pending_) return;  // one make at a time
   const std::string path = Trimmed(typed);
   if (path.empty()) {
-    SetStatus(kNoPathText);
+    if (!pending_) SetStatus(kNoPathText);
     return;
   }
-  Offer(std::nullopt);
   if (pathField && pathField->isEditing()) pathField->Confirm();
   if (addDialog && addDialog->isOpen()) addDialog->Close(false);
-  SetStatus(MakingNotice(path));
-  pending_ = PendingMake{path, difficulty_, 0};
+  if (pending_) {  // one make at a time: this one waits its turn
+    waiting_.emplace_back(path, difficulty_);
+    SetStatus(MakingNotice(pending_->path, waiting_.size()));
+    return;
+  }
+  runTried_ = 0;
+  runMade_ = 0;
+  runRefusal_.clear();
+  Begin(path, difficulty_, std::nullopt);
+}
+
+void MySongsScreen::Begin(std::string path, std::string difficulty, std::optional<double> bpm) {
+  Offer(std::nullopt);
+  SetStatus(MakingNotice(path, waiting_.size()));
+  pending_ = PendingMake{std::move(path), std::move(difficulty), 0, bpm};
 }
 
 std::string MySongsScreen::MakeAtText(double bpm) { return "Make it at " + std::to_string(std::lround(bpm)) + " bpm"; }
@@ -166,9 +179,10 @@ std::string MySongsScreen::MakeAtText(double bpm) { return "Make it at " + std::
 void MySongsScreen::MakeAtSuggested() {
   if (pending_ || !suggested_) return;
   const Suggestion suggestion = *suggested_;
-  Offer(std::nullopt);
-  SetStatus(MakingNotice(suggestion.path));
-  pending_ = PendingMake{suggestion.path, suggestion.difficulty, 0, suggestion.bpm};
+  runTried_ = 0;
+  runMade_ = 0;
+  runRefusal_.clear();
+  Begin(suggestion.path, suggestion.difficulty, suggestion.bpm);
 }
 
 void MySongsScreen::Offer(std::optional<Suggestion> suggestion) {
@@ -190,18 +204,39 @@ void MySongsScreen::Update() {
 void MySongsScreen::RunMake() {
   const PendingMake make = *pending_;
   pending_.reset();
+  OwnSongMade made;
   if (make.bpm ? !access.makeAt : !access.make) {
-    SetStatus("Cannot make a level from " + std::filesystem::path(make.path).filename().string() +
-              ": this build has no level maker");
+    made.message = "Cannot make a level from " + std::filesystem::path(make.path).filename().string() +
+                   ": this build has no level maker";
+  } else {
+    made = make.bpm ? access.makeAt(make.path, make.difficulty, *make.bpm) : access.make(make.path, make.difficulty);
+  }
+  engine::Log::Info("pivot: making a level from " + make.path + ": " + made.message);
+  if (made.made && pathField) pathField->SetText("");
+  Finish(make, made);
+  Refresh();
+  if (!waiting_.empty()) {
+    auto [path, difficulty] = std::move(waiting_.front());
+    waiting_.pop_front();
+    Begin(std::move(path), std::move(difficulty), std::nullopt);
+  }
+}
+
+// What the player reads after a make: its own message; after several songs made in a row, how many
+// were made, and the last one refused and why (a tempo offer is kept only for the last song).
+void MySongsScreen::Finish(const PendingMake& make, const OwnSongMade& made) {
+  ++runTried_;
+  if (made.made) ++runMade_;
+  if (!made.made) runRefusal_ = made.message;
+  if (waiting_.empty() && !made.made && made.suggestedBpm)
+    Offer(Suggestion{make.path, make.difficulty, *made.suggestedBpm});
+  if (runTried_ == 1 || !waiting_.empty()) {
+    SetStatus(made.message);
     return;
   }
-  const OwnSongMade made =
-      make.bpm ? access.makeAt(make.path, make.difficulty, *make.bpm) : access.make(make.path, make.difficulty);
-  engine::Log::Info("pivot: making a level from " + make.path + ": " + made.message);
-  SetStatus(made.message);
-  if (made.made && pathField) pathField->SetText("");
-  if (!made.made && made.suggestedBpm) Offer(Suggestion{make.path, make.difficulty, *made.suggestedBpm});
-  Refresh();
+  std::string summary = "Made " + std::to_string(runMade_) + " of " + std::to_string(runTried_) + " songs.";
+  if (!runRefusal_.empty()) summary += " " + runRefusal_;
+  SetStatus(summary);
 }
 
 void MySongsScreen::SetStatus(const std::string& text) {

@@ -13,6 +13,7 @@
 // The references are set by its layout (MySongsLayout).
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -103,9 +104,11 @@ class MySongsScreen : public engine::Component {
   void ChooseDifficulty(int index);
   const std::string& difficulty() const { return difficulty_; }
   // Starts making a level from `path` with the chosen difficulty: the notice now, the make in a
-  // later frame (after the notice has been drawn).
+  // later frame (after the notice has been drawn). While a make is under way the song waits its
+  // turn (several files dropped at once are made one after another).
   void StartMake(const std::string& path);
   bool making() const { return pending_.has_value(); }
+  size_t waiting() const { return waiting_.size(); }
   // The tempo the last make suggested, if any, and the make at it (from the same file and
   // difficulty), with the same notice first.
   std::optional<double> suggestedBpm() const { return suggested_ ? std::optional<double>(suggested_->bpm) : std::nullopt; }
@@ -118,7 +121,7 @@ class MySongsScreen : public engine::Component {
   // One row: "Name · normal · 128 bpm · 3:32", then the best result once played
   // (" · 45%"); a won level's row starts with the won mark and ends with the best accuracy.
   static std::string RowText(const OwnSongEntry& entry, const UserData::LevelBest& best);
-  static std::string MakingNotice(const std::string& path);
+  static std::string MakingNotice(const std::string& path, size_t waiting = 0);
   static constexpr const char* kEmptyText =
       "No songs yet. Choose \"Add a song\" and type the path of an MP3 file, or drop an MP3 file on this "
       "window: Pivot makes a level on its beats.";
@@ -143,10 +146,18 @@ class MySongsScreen : public engine::Component {
     double bpm = 0;
   };
   void Offer(std::optional<Suggestion> suggestion);
+  void Begin(std::string path, std::string difficulty, std::optional<double> bpm);
+  void Finish(const PendingMake& make, const OwnSongMade& made);
   std::vector<OwnSongEntry> entries_;
   int page_ = 0;
   std::string difficulty_ = "normal";
   std::optional<PendingMake> pending_;
+  // Songs waiting for the make under way, with the difficulty chosen when they came.
+  std::deque<std::pair<std::string, std::string>> waiting_;
+  // The makes of one run of waiting songs: how many were tried and made, and the last refusal.
+  int runTried_ = 0;
+  int runMade_ = 0;
+  std::string runRefusal_;
   std::optional<Suggestion> suggested_;
 };
 

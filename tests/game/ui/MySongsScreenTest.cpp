@@ -35,6 +35,7 @@ struct FakeSongs {
   std::vector<std::string> drawnAtMake;   // what the last drawn frame said then
   OwnSongMade answer{true, "Made Dropped: 120.0 bpm, 96 taps"};
   std::string playError;  // what play answers; empty: it starts
+  std::string refusedPath;  // the one path whose make is refused as not audio
   engine::Ref<MySongsScreen> screen;
   gametest::GameTestEngine* engine = nullptr;
 
@@ -50,6 +51,7 @@ struct FakeSongs {
       statusAtMake.push_back(screen->lbStatus->text());
       const engine::UiText* drawn = engine->platform().renderer().lastUi().FindText(my_songs::kStatus);
       drawnAtMake.push_back(drawn ? drawn->text : "");
+      if (path == refusedPath) return OwnSongMade{false, "notes.txt is not an audio file: choose an MP3"};
       if (answer.made) levels.push_back({"dropped", "Dropped", difficulty, 120, 95});
       return answer;
     };
@@ -208,6 +210,23 @@ TEST_F(MySongsScreenTest, AFileDroppedOnTheHomeScreenOpensMySongsAndMakesItsLeve
   EXPECT_TRUE(Shown(kScreen));
   EXPECT_EQ(songs.makes, (std::vector<std::string>{"/home/player/drop me.mp3|normal"}));
   EXPECT_EQ(songs.drawnAtMake, (std::vector<std::string>{"Making your level from drop me.mp3..."}));
+}
+
+// Files dropped together are made one after another, each with its notice drawn first; the end
+// says how many were made and why one was not.
+TEST_F(MySongsScreenTest, SeveralDroppedFilesAreMadeInTurnAndTheEndSaysHowManyWereMade) {
+  songs.refusedPath = "/tmp/notes.txt";
+  e.platform().At(e.platform().frame() + 1, [](engine::Input& in) {
+    for (const char* path : {"/tmp/a.mp3", "/tmp/notes.txt", "/tmp/b.mp3"}) in.FileDropped(path);
+  });
+  e.Step(10, kDt);
+  EXPECT_EQ(songs.makes, (std::vector<std::string>{"/tmp/a.mp3|normal", "/tmp/notes.txt|normal", "/tmp/b.mp3|normal"}));
+  EXPECT_EQ(songs.drawnAtMake, (std::vector<std::string>{"Making your level from a.mp3... (2 more songs wait)",
+                                                         "Making your level from notes.txt... (1 more song waits)",
+                                                         "Making your level from b.mp3..."}));
+  EXPECT_FALSE(screen->making());
+  EXPECT_EQ(screen->lbStatus->text(), "Made 2 of 3 songs. notes.txt is not an audio file: choose an MP3");
+  EXPECT_EQ(songs.levels.size(), 2u);
 }
 
 TEST_F(MySongsScreenTest, AFailedMakeShowsTheMakersMessageAndAddsNothing) {
