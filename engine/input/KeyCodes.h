@@ -11,10 +11,13 @@ inline constexpr KeyCode kBackspace = 8;
 inline constexpr KeyCode kReturn = 13;
 inline constexpr KeyCode kEscape = 27;
 inline constexpr KeyCode kSpace = 32;
+inline constexpr KeyCode kDelete = 127;
 inline constexpr KeyCode kRight = 0x4000004F;
 inline constexpr KeyCode kLeft = 0x40000050;
 inline constexpr KeyCode kDown = 0x40000051;
 inline constexpr KeyCode kUp = 0x40000052;
 inline constexpr KeyCode kKeypadEnter = 0x40000058;
+inline constexpr KeyCode kHome = 0x4000004A;
+inline constexpr KeyCode kEnd = 0x4000004D;
 
 }  // namespace engine::keys

@@ -13,6 +13,7 @@ constexpr Sint16 kTriggerPressed = 16384;  // half way
 static_assert(keys::kReturn == SDLK_RETURN && keys::kEscape == SDLK_ESCAPE && keys::kSpace == SDLK_SPACE);
 static_assert(keys::kUp == SDLK_UP && keys::kDown == SDLK_DOWN && keys::kLeft == SDLK_LEFT && keys::kRight == SDLK_RIGHT);
 static_assert(keys::kKeypadEnter == SDLK_KP_ENTER && keys::kBackspace == SDLK_BACKSPACE);
+static_assert(keys::kDelete == SDLK_DELETE && keys::kHome == SDLK_HOME && keys::kEnd == SDLK_END);
 
 // Ctrl+V (Cmd+V on a Mac): the clipboard's text arrives as typed text.
 bool IsPaste(const SDL_KeyboardEvent& key) {

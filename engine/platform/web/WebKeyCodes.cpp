@@ -20,10 +20,10 @@ constexpr KeyCode Scancode(int scancode) { return 0x40000000 | scancode; }
 constexpr std::array kNamedKeys{
     NamedKey{"Enter", keys::kReturn, false},        NamedKey{"Escape", keys::kEscape, false},
     NamedKey{"Backspace", 8, false},                NamedKey{"Tab", 9, false},
-    NamedKey{"Delete", 127, false},                 NamedKey{"ArrowRight", keys::kRight, false},
+    NamedKey{"Delete", keys::kDelete, false},                 NamedKey{"ArrowRight", keys::kRight, false},
     NamedKey{"ArrowLeft", keys::kLeft, false},      NamedKey{"ArrowDown", keys::kDown, false},
-    NamedKey{"ArrowUp", keys::kUp, false},          NamedKey{"Home", Scancode(74), false},
-    NamedKey{"PageUp", Scancode(75), false},        NamedKey{"End", Scancode(77), false},
+    NamedKey{"ArrowUp", keys::kUp, false},          NamedKey{"Home", keys::kHome, false},
+    NamedKey{"PageUp", Scancode(75), false},        NamedKey{"End", keys::kEnd, false},
     NamedKey{"PageDown", Scancode(78), false},      NamedKey{"Insert", Scancode(73), false},
     NamedKey{"F1", Scancode(58), true},             NamedKey{"F2", Scancode(59), true},
     NamedKey{"F3", Scancode(60), true},             NamedKey{"F4", Scancode(61), true},

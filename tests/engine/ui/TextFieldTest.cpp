@@ -1,5 +1,6 @@
-// The text field: a click starts editing, typed and pasted text is added, Backspace takes back
-// one character (a whole UTF-8 one), Enter confirms, Escape cancels, and while it edits the keys
+// The text field: a click starts editing, typed and pasted text is added at the caret, the arrows,
+// Home and End move the caret, Backspace and Delete take one character (a whole UTF-8 one) either
+// side of it, Enter confirms, Escape cancels, and while it edits the keys
 // are its own: arrows and Space neither move the menu focus nor count as taps.
 
 #include <gtest/gtest.h>
@@ -77,6 +78,35 @@ TEST(TextField, EscapeCancelsAndPutsBackTheTextFromBefore) {
   EXPECT_EQ(s.field->text(), "kept.mp3");
   EXPECT_EQ(s.cancels, 1);
   EXPECT_TRUE(s.submitted.empty());
+}
+
+// A typo in the middle of a long path is mended where it is, without typing the rest again.
+TEST(TextField, TheCaretMovesByWholeCharactersAndTextGoesInAndOutWhereItIs) {
+  FieldScene s;
+  s.field->SetText("/music/caf\xC3\xA9/song.mp3");
+  s.Frame();
+  s.field->BeginEditing();
+  EXPECT_EQ(s.field->caret(), s.field->text().size()) << "editing starts at the end";
+  for (int i = 0; i < 9; ++i) s.Key(keys::kLeft);  // back over "/song.mp3" to just after the é
+  s.Key(keys::kLeft);  // over the é's two bytes at once
+  EXPECT_EQ(s.field->caret(), std::string("/music/caf").size());
+  EXPECT_EQ(s.label->text(), std::string("/music/caf") + TextField::kCaret + "\xC3\xA9/song.mp3");
+  s.Key(keys::kDelete);  // the é goes whole
+  s.Type("e");
+  EXPECT_EQ(s.field->text(), "/music/cafe/song.mp3");
+  s.Key(keys::kHome);
+  s.Key(keys::kDelete);
+  s.Key(keys::kBackspace);  // nothing before the start
+  s.Type("~");
+  EXPECT_EQ(s.field->text(), "~music/cafe/song.mp3");
+  s.Key(keys::kEnd);
+  s.Key(keys::kRight);  // nothing after the end
+  s.Key(keys::kBackspace);
+  EXPECT_EQ(s.field->text(), "~music/cafe/song.mp");
+  EXPECT_EQ(s.label->text(), std::string("~music/cafe/song.mp") + TextField::kCaret);
+  s.Key(keys::kEscape);
+  EXPECT_EQ(s.field->text(), "/music/caf\xC3\xA9/song.mp3");
+  EXPECT_EQ(s.otherClicks, 0);
 }
 
 TEST(TextField, WhileEditingArrowsAndSpaceAreTextKeysNotMenuKeysNorTaps) {
