@@ -16,7 +16,8 @@ namespace {
 // An onset refined onto the sound, and how strong its attack is.
 struct Onset {
   double seconds = 0;
-  double strength = 0;
+  double strength = 0;  // the attack's high-passed energy: hats and clicks count fully
+  double loudness = 0;  // the whole sound's level just after the attack: kicks and snares outweigh hats
 };
 
 // The grid fitted at one tempo: beat k is at phase + k * period.
@@ -30,6 +31,16 @@ struct Grid {
 
 constexpr double kOnBeatSeconds = 0.025;  // an onset this near a grid beat is on it
 constexpr double kRefineBlockSeconds = 0.001;
+constexpr double kLoudnessSeconds = 0.03;  // how long after an attack its loudness is measured
+// A beat this fast is seldom the one a player taps to: when the grid at half its tempo holds the
+// loud hits and the beats between carry only soft ones (hats on every half beat of a rock beat),
+// the half is the song's beat.
+constexpr double kFastBeatBpm = 160;
+// A beat this slow is seldom the one either: when the grid at double its tempo still holds most of
+// the song's beats (a syncopated figure leaves some beats empty), the double is the song's beat.
+constexpr double kSlowBeatBpm = 80;
+constexpr double kDoubleCoverageShare = 0.7;
+constexpr double kSoftBetweenRatio = 0.5;  // the beats between are soft below this share of the loudness
 
 std::vector<float> MonoOf(const engine::AudioClip& clip) {
   const int channels = clip.channels();
@@ -58,8 +69,8 @@ std::vector<double> BlockEnergy(const std::vector<float>& hp, size_t block) {
 
 // Moves an onset reported near `seconds` onto the first sample of its attack: the block where the
 // high-passed energy rises most, then the first sample there that reaches a third of the peak.
-Onset Refine(double seconds, const std::vector<float>& hp, const std::vector<double>& energy, size_t block,
-             int rate) {
+Onset Refine(double seconds, const std::vector<float>& mono, const std::vector<float>& hp,
+             const std::vector<double>& energy, size_t block, int rate) {
   const long blocks = static_cast<long>(energy.size());
   const long centre = static_cast<long>(seconds * rate) / static_cast<long>(block);
   long best = std::clamp(centre, 0L, blocks - 1);
@@ -86,7 +97,10 @@ Onset Refine(double seconds, const std::vector<float>& hp, const std::vector<dou
   }
   double strength = 0;
   for (long b = best; b < std::min(blocks, best + 20); ++b) strength += energy[static_cast<size_t>(b)];
-  return {static_cast<double>(start) / rate, std::sqrt(strength)};
+  double loudness = 0;
+  const size_t loudEnd = std::min(mono.size(), start + static_cast<size_t>(kLoudnessSeconds * rate));
+  for (size_t i = start; i < loudEnd; ++i) loudness += static_cast<double>(mono[i]) * mono[i];
+  return {static_cast<double>(start) / rate, std::sqrt(strength), std::sqrt(loudness)};
 }
 
 #ifndef __EMSCRIPTEN__
@@ -135,7 +149,7 @@ std::vector<Onset> FindOnsets(const std::vector<float>& mono, int rate, double* 
   const std::vector<double> energy = BlockEnergy(hp, block);
   std::vector<Onset> onsets;
   for (double seconds : reported) {
-    const Onset refined = Refine(seconds, hp, energy, block, rate);
+    const Onset refined = Refine(seconds, mono, hp, energy, block, rate);
     if (!onsets.empty() && refined.seconds - onsets.back().seconds < 0.03) {
       if (refined.strength > onsets.back().strength) onsets.back() = refined;
       continue;
@@ -275,8 +289,60 @@ double MedianInterval(const std::vector<Onset>& onsets) {
   return gaps[gaps.size() / 2];
 }
 
+bool OnGrid(double seconds, const Grid& grid) {
+  const double k = std::round((seconds - grid.phase) / grid.period);
+  return std::fabs(seconds - (grid.phase + k * grid.period)) <= kOnBeatSeconds;
+}
+
+// How loud the onsets on the fast grid's beats between the half grid's beats are, against those on
+// the half grid's beats: the mean loudness of the one over the other (1 when either has none).
+double BetweenBeatsLoudness(const std::vector<Onset>& onsets, const Grid& fast, const Grid& half) {
+  double onHalf = 0, between = 0;
+  int onHalfCount = 0, betweenCount = 0;
+  for (const Onset& onset : onsets) {
+    if (!OnGrid(onset.seconds, fast)) continue;
+    if (OnGrid(onset.seconds, half)) {
+      onHalf += onset.loudness;
+      ++onHalfCount;
+    } else {
+      between += onset.loudness;
+      ++betweenCount;
+    }
+  }
+  if (onHalfCount == 0 || betweenCount == 0 || onHalf <= 0) return 1;
+  return (between / betweenCount) / (onHalf / onHalfCount);
+}
+
+// A fast grid whose every other beat carries only soft hits gives way to the grid at half its
+// tempo, as long as that one still holds most of the song's beats.
+Grid SlowedToTheLoudBeat(const std::vector<Onset>& onsets, Grid grid) {
+  while (60.0 / grid.period > kFastBeatBpm) {
+    const Grid half = FitGridNear(onsets, 60.0 / grid.period / 2);
+    if (half.coverage < 0.85 * grid.coverage) break;
+    if (BetweenBeatsLoudness(onsets, grid, half) >= kSoftBetweenRatio) break;
+    grid = half;
+  }
+  return grid;
+}
+
+// A slow grid gives way to the grid at double its tempo when that one covers nearly as much.
+Grid SpedToTheFullBeat(const std::vector<Onset>& onsets, Grid grid) {
+  while (60.0 / grid.period < kSlowBeatBpm) {
+    const Grid twice = FitGridNear(onsets, 60.0 / grid.period * 2);
+    if (60.0 / twice.period > kFastBeatBpm || twice.coverage < kDoubleCoverageShare * grid.coverage) break;
+    grid = twice;
+  }
+  return grid;
+}
+
+// A tempo outside the range most songs are tapped in is moved by an octave when the song allows it.
+Grid MovedToATappedTempo(const std::vector<Onset>& onsets, const Grid& grid) {
+  return SpedToTheFullBeat(onsets, SlowedToTheLoudBeat(onsets, grid));
+}
+
 // Of the grids at the guess and at its half, double, triple and the ratios between, the fastest that
-// nearly as many beats agree with as with the best one.
+// nearly as many beats agree with as with the best one; a fast one with only soft hits between its
+// loud beats is slowed to those, a slow one sped up to the double when that fits nearly as well.
 Grid ChooseGrid(const std::vector<Onset>& onsets, double bpmGuess) {
   if (!(bpmGuess > 0)) bpmGuess = 60.0 / MedianInterval(onsets);
   std::vector<Grid> grids;
@@ -290,8 +356,8 @@ Grid ChooseGrid(const std::vector<Onset>& onsets, double bpmGuess) {
   for (const Grid& grid : grids) bestCoverage = std::max(bestCoverage, grid.coverage);
   std::sort(grids.begin(), grids.end(), [](const Grid& a, const Grid& b) { return a.period < b.period; });
   for (const Grid& grid : grids)
-    if (grid.coverage >= 0.85 * bestCoverage) return grid;
-  return grids.front();
+    if (grid.coverage >= 0.85 * bestCoverage) return MovedToATappedTempo(onsets, grid);
+  return MovedToATappedTempo(onsets, grids.front());
 }
 
 std::vector<long> StrongHalfBeats(const std::vector<Onset>& onsets, const Grid& grid, double firstBeat) {

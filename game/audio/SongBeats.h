@@ -8,7 +8,10 @@
 // whole song, starting from the phase where the onsets' mean falls or from the one where most of
 // their strength lines up, whichever fits more beats (a strong swung or syncopated part pulls the
 // mean off the beat), and half and double the tempo are tried too: the fastest grid that most beats of
-// the song agree with wins. The first beat is the earliest grid beat with an onset on it.
+// the song agree with wins. Then the tempo is moved by an octave towards the range songs are
+// tapped in: above 160 bpm to the half when the beats between the half's carry only soft hits (a
+// rock beat's hats on every half beat), below 80 bpm to the double when that still fits most beats
+// (a syncopated figure). The first beat is the earliest grid beat with an onset on it.
 //
 // The browser build has no aubio: Analyse then says that the desktop game is needed.
 

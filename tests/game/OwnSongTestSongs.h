@@ -20,6 +20,9 @@ enum class Beat {
   KickAndHats,   // a kick on every other beat, a softer hat on every beat, chords
   KickAndSnares, // a kick on every beat and a snare on every third half beat between
   SwungOffbeats, // a kick and a hat on every beat, a click swung late after each (at 0.62 of the beat)
+  RockEighths,   // a kick on beats 1 and 3, a snare on 2 and 4, a softer hat on every half beat
+  Clave,         // a 3-3-2 figure on the half beats (kick and claves on 1, 2 1/2 and 4, congas on 2 and 4):
+                 // beat 3 of every bar is empty, so every other beat is the steadiest
   Noise,         // no beat at all: noise
 };
 
@@ -63,6 +66,27 @@ class SongSynth {
           Hat(t, 0.4f);
           Click(t + 0.62 * beat, 0.5f);
           break;
+        case Beat::RockEighths:
+          if (k % 2 == 0) Kick(t, 0.8f);
+          else Snare(t, 0.6f);
+          Hat(t, 0.25f);
+          Hat(t + beat / 2, 0.25f);
+          break;
+        case Beat::Clave:
+          if (k % 4 == 0) {
+            Kick(t, 0.7f);
+            Click(t, 0.5f);
+          }
+          if (k % 4 == 1) {
+            Hat(t, 0.5f);
+            Kick(t + beat / 2, 0.7f);
+            Click(t + beat / 2, 0.5f);
+          }
+          if (k % 4 == 3) {
+            Hat(t, 0.5f);
+            Click(t, 0.5f);
+          }
+          break;
         case Beat::Noise: break;
       }
       if (song_.beat == Beat::KickAndSnares && TestSong::SnareOn(2 * k + 1)) Hat(t + beat / 2, 0.6f);
@@ -89,6 +113,11 @@ class SongSynth {
   }
   void Hat(double at, float level) {
     Add(at, 900, [&](double t) { return level * Noise() * static_cast<float>(std::exp(-t * 200)); });
+  }
+  void Snare(double at, float level) {
+    Add(at, 4000, [&](double t) {
+      return level * static_cast<float>((0.6 * Noise() + 0.4 * std::sin(2 * std::numbers::pi * 190 * t)) * std::exp(-t * 30));
+    });
   }
   void Chord(double at, double length, long bar) {
     static constexpr double kRoots[] = {220.0, 196.0, 174.6, 246.9};

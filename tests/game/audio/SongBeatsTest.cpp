@@ -33,6 +33,7 @@ std::optional<SongBeats> AnalyseSong(const TestSong& song, std::string* error) {
 struct BeatCase {
   const char* what;
   TestSong song;
+  double leastConfidence = 0.8;  // the share of beats with an onset; lower where the song leaves beats empty
 };
 
 class SongBeatsFinds : public ::testing::TestWithParam<BeatCase> {};
@@ -46,7 +47,7 @@ TEST_P(SongBeatsFinds, TheTempoAndTheFirstBeat) {
               beats->bpm - c.song.bpm, (beats->firstBeatSeconds - c.song.firstBeat) * 1000, beats->confidence);
   EXPECT_NEAR(beats->bpm, c.song.bpm, 0.5) << c.what;
   EXPECT_NEAR(beats->firstBeatSeconds, c.song.firstBeat, 0.010) << c.what;
-  EXPECT_GT(beats->confidence, 0.8) << c.what;
+  EXPECT_GT(beats->confidence, c.leastConfidence) << c.what;
   EXPECT_NEAR(beats->durationSeconds, c.song.seconds, 0.1);
 }
 
@@ -57,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BeatCase{"174.3 bpm", {174.3, 0.4, 24, Beat::Clicks}},
                       BeatCase{"kicks every other beat under hats on each", {100, 0.5, 26, Beat::KickAndHats}},
                       BeatCase{"kicks and snares between", {110, 0.3, 24, Beat::KickAndSnares}},
-                      BeatCase{"swung off-beats", {118, 0.2, 24, Beat::SwungOffbeats}}),
+                      BeatCase{"swung off-beats", {118, 0.2, 24, Beat::SwungOffbeats}},
+                      BeatCase{"a rock beat with hats on every half beat", {120, 0.35, 24, Beat::RockEighths}},
+                      BeatCase{"a fast rock beat with hats on every half beat", {160, 0.35, 24, Beat::RockEighths}},
+                      BeatCase{"a slow rock beat with hats on every half beat", {84, 0.35, 24, Beat::RockEighths}},
+                      BeatCase{"a clave figure that leaves every third beat empty", {110, 0.3, 26, Beat::Clave}, 0.7}),
     [](const auto& param) { return "Song" + std::to_string(param.index); });
 
 TEST(SongBeats, FindsTheSnaresHalfwayBetweenBeatsAsStrongHalfBeats) {
