@@ -226,13 +226,11 @@ double DensestPhase(const std::vector<Onset>& onsets, double period) {
   double best = -1;
   double bestPhase = 0;
   double inside = 0;
-  size_t end = 0;  // the window [phases[i], phases[i] + width) wraps round past the period
+  // The window [phases[i], phases[i] + width) holds phases[i] to phases[end - 1], wrapping round
+  // past the period; it always holds phases[i] itself, so `end` stays ahead of `i`.
+  size_t end = 0;
   const size_t n = phases.size();
   for (size_t i = 0; i < n; ++i) {
-    if (end < i) {
-      end = i;
-      inside = 0;
-    }
     while (end < i + n) {
       const auto& next = phases[end % n];
       const double at = next.first + (end >= n ? period : 0);

@@ -162,9 +162,7 @@ void MySongsScreen::StartMake(const std::string& typed) {
     SetStatus(MakingNotice(pending_->path, waiting_.size()));
     return;
   }
-  runTried_ = 0;
-  runMade_ = 0;
-  runRefusal_.clear();
+  run_ = {};
   Begin(path, difficulty_, std::nullopt);
 }
 
@@ -179,9 +177,7 @@ std::string MySongsScreen::MakeAtText(double bpm) { return "Make it at " + std::
 void MySongsScreen::MakeAtSuggested() {
   if (pending_ || !suggested_) return;
   const Suggestion suggestion = *suggested_;
-  runTried_ = 0;
-  runMade_ = 0;
-  runRefusal_.clear();
+  run_ = {};
   Begin(suggestion.path, suggestion.difficulty, suggestion.bpm);
 }
 
@@ -225,17 +221,17 @@ void MySongsScreen::RunMake() {
 // What the player reads after a make: its own message; after several songs made in a row, how many
 // were made, and the last one refused and why (a tempo offer is kept only for the last song).
 void MySongsScreen::Finish(const PendingMake& make, const OwnSongMade& made) {
-  ++runTried_;
-  if (made.made) ++runMade_;
-  if (!made.made) runRefusal_ = made.message;
+  ++run_.tried;
+  if (made.made) ++run_.made;
+  if (!made.made) run_.refusal = made.message;
   if (waiting_.empty() && !made.made && made.suggestedBpm)
     Offer(Suggestion{make.path, make.difficulty, *made.suggestedBpm});
-  if (runTried_ == 1 || !waiting_.empty()) {
+  if (run_.tried == 1 || !waiting_.empty()) {
     SetStatus(made.message);
     return;
   }
-  std::string summary = "Made " + std::to_string(runMade_) + " of " + std::to_string(runTried_) + " songs.";
-  if (!runRefusal_.empty()) summary += " " + runRefusal_;
+  std::string summary = "Made " + std::to_string(run_.made) + " of " + std::to_string(run_.tried) + " songs.";
+  if (!run_.refusal.empty()) summary += " " + run_.refusal;
   SetStatus(summary);
 }
 

@@ -108,7 +108,6 @@ class MySongsScreen : public engine::Component {
   // turn (several files dropped at once are made one after another).
   void StartMake(const std::string& path);
   bool making() const { return pending_.has_value(); }
-  size_t waiting() const { return waiting_.size(); }
   // The tempo the last make suggested, if any, and the make at it (from the same file and
   // difficulty), with the same notice first.
   std::optional<double> suggestedBpm() const { return suggested_ ? std::optional<double>(suggested_->bpm) : std::nullopt; }
@@ -155,9 +154,12 @@ class MySongsScreen : public engine::Component {
   // Songs waiting for the make under way, with the difficulty chosen when they came.
   std::deque<std::pair<std::string, std::string>> waiting_;
   // The makes of one run of waiting songs: how many were tried and made, and the last refusal.
-  int runTried_ = 0;
-  int runMade_ = 0;
-  std::string runRefusal_;
+  struct MakeRun {
+    int tried = 0;
+    int made = 0;
+    std::string refusal;
+  };
+  MakeRun run_;
   std::optional<Suggestion> suggested_;
 };
 

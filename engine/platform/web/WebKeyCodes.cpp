@@ -20,7 +20,7 @@ constexpr KeyCode Scancode(int scancode) { return 0x40000000 | scancode; }
 constexpr std::array kNamedKeys{
     NamedKey{"Enter", keys::kReturn, false},        NamedKey{"Escape", keys::kEscape, false},
     NamedKey{"Backspace", 8, false},                NamedKey{"Tab", 9, false},
-    NamedKey{"Delete", keys::kDelete, false},                 NamedKey{"ArrowRight", keys::kRight, false},
+    NamedKey{"Delete", keys::kDelete, false},       NamedKey{"ArrowRight", keys::kRight, false},
     NamedKey{"ArrowLeft", keys::kLeft, false},      NamedKey{"ArrowDown", keys::kDown, false},
     NamedKey{"ArrowUp", keys::kUp, false},          NamedKey{"Home", keys::kHome, false},
     NamedKey{"PageUp", Scancode(75), false},        NamedKey{"End", keys::kEnd, false},
