@@ -5,6 +5,7 @@
 #include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
+#include "game/audio/SongBeats.h"
 #include "game/base/UserData.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/CalibrationDialogLayout.h"
@@ -49,8 +50,11 @@ struct HomeBuilder {
 
     layout.AddButton(names::kOptionsButton, *panel, {0, -500}, style().buttonSize, "Options", style().button)
         ->onClick.Join(canvas.get(), &HomeCanvas::OnOptionClick);
-    layout.AddButton(names::kMySongsButton, *panel, {0, -700}, style().buttonSize, "My songs", style().button)
-        ->onClick.Join(canvas.get(), &HomeCanvas::OnMySongsClick);
+    engine::Ref<engine::Button> mySongs =
+        layout.AddButton(names::kMySongsButton, *panel, {0, -700}, style().buttonSize, "My songs", style().button);
+    mySongs->onClick.Join(canvas.get(), &HomeCanvas::OnMySongsClick);
+    // A build that cannot find a song's beat (the browser's) makes no own levels: no way in.
+    if (!SongBeats::Available()) mySongs->node().SetActive(false);
   }
 
   void LevelChoice(engine::Node& panel) {
