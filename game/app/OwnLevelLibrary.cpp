@@ -43,6 +43,18 @@ OwnLevelLibrary::OwnLevelLibrary(std::filesystem::path dataDir) : dataDir_(std::
 
 namespace {
 
+// The field of that name when it has the type asked for; else the fallback (a song.json edited by
+// hand may hold anything).
+std::string TextOr(const nlohmann::json& object, const char* key, std::string fallback) {
+  const auto field = object.find(key);
+  return field != object.end() && field->is_string() ? field->get<std::string>() : fallback;
+}
+
+double NumberOr(const nlohmann::json& object, const char* key, double fallback) {
+  const auto field = object.find(key);
+  return field != object.end() && field->is_number() ? field->get<double>() : fallback;
+}
+
 std::optional<OwnLevelInfo> ReadInfo(const std::filesystem::path& folder) {
   std::error_code ec;
   for (const char* file : {"level.json", "song.json", "song.mp3", "song.bytes"}) {
@@ -55,11 +67,11 @@ std::optional<OwnLevelInfo> ReadInfo(const std::filesystem::path& folder) {
   OwnLevelInfo info;
   info.id = folder.filename().string();
   info.folder = folder;
-  info.name = own.value("name", info.id);
-  info.difficulty = OwnLevelDifficultyFromName(own.value("difficulty", "normal")).value_or(OwnLevelDifficulty::Normal);
-  info.source = own.value("source", "");
-  info.bpm = own.value("bpm", 0.0);
-  info.durationSeconds = own.value("durationSeconds", 0.0);
+  info.name = TextOr(own, "name", info.id);
+  info.difficulty = OwnLevelDifficultyFromName(TextOr(own, "difficulty", "normal")).value_or(OwnLevelDifficulty::Normal);
+  info.source = TextOr(own, "source", "");
+  info.bpm = NumberOr(own, "bpm", 0.0);
+  info.durationSeconds = NumberOr(own, "durationSeconds", 0.0);
   return info;
 }
 

@@ -115,6 +115,18 @@ TEST(MySongs, TheListIsReadFromTheOwnLevelFoldersAndAFolderMissingAFileIsLeftOut
   EXPECT_FALSE(app.Shown(kScreen + "/" + my_songs::kEmpty));
 }
 
+// A song.json edited by hand with fields of the wrong type is still listed (so that it can be
+// removed), its name taken from its folder and the rest left at nothing.
+TEST(MySongs, ALevelWhoseInfoHasFieldsOfTheWrongTypeIsListedUnderItsFolderName) {
+  MySongsApp app;
+  WriteOwnLevel(app.e().dataDir(), "edited", "Edited", 120);
+  std::ofstream(app.e().dataDir() / "my_songs" / "edited" / "song.json")
+      << R"({"ownLevel": {"name": 5, "difficulty": [], "source": null, "bpm": "fast", "durationSeconds": {}}})";
+  app.Start();
+  ASSERT_EQ(app.Screen()->entries().size(), 1u);
+  EXPECT_EQ(app.Screen()->rows[0].text->text(), "edited \u00B7 normal \u00B7 0 bpm \u00B7 0:00");
+}
+
 TEST(MySongs, RemoveConfirmedTakesTheFolderAndTheRecords) {
   MySongsApp app;
   WriteOwnLevel(app.e().dataDir(), "alpha", "Alpha", 100);
