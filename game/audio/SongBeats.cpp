@@ -31,7 +31,9 @@ struct Grid {
 
 constexpr double kOnBeatSeconds = 0.025;  // an onset this near a grid beat is on it
 constexpr double kRefineBlockSeconds = 0.001;
-constexpr double kLoudnessSeconds = 0.03;  // how long after an attack its loudness is measured
+constexpr double kLoudnessSeconds = 0.03;
+constexpr unsigned kAubioWindow = 1024;        // aubio's analysis window, in samples
+constexpr double kSecondsPerOnsetAtLeast = 4;  // fewer onsets than one in this many seconds: too few  // how long after an attack its loudness is measured
 // A beat this fast is seldom the one a player taps to: when the grid at half its tempo holds the
 // loud hits and the beats between carry only soft ones (hats on every half beat of a rock beat),
 // the half is the song's beat.
@@ -114,20 +116,21 @@ struct FvecDeleter {
   void operator()(fvec_t* v) const { del_fvec(v); }
 };
 
-// aubio's onsets (seconds) and its tempo guess over the whole song.
-void RunAubio(const std::vector<float>& mono, int rate, std::vector<double>* onsets, double* bpmGuess) {
-  constexpr uint_t kWindow = 1024;
-  constexpr uint_t kHop = 256;
+// aubio's onsets (seconds) and its tempo guess over the whole song, with an analysis window of
+// `window` samples.
+void RunAubio(const std::vector<float>& mono, int rate, uint_t window, std::vector<double>* onsets,
+              double* bpmGuess) {
+  const uint_t hop = window / 4;
   const auto sampleRate = static_cast<uint_t>(rate);
-  std::unique_ptr<aubio_onset_t, AubioOnsetDeleter> onset(new_aubio_onset("specflux", kWindow, kHop, sampleRate));
-  std::unique_ptr<aubio_tempo_t, AubioTempoDeleter> tempo(new_aubio_tempo("default", kWindow, kHop, sampleRate));
-  std::unique_ptr<fvec_t, FvecDeleter> input(new_fvec(kHop));
+  std::unique_ptr<aubio_onset_t, AubioOnsetDeleter> onset(new_aubio_onset("specflux", window, hop, sampleRate));
+  std::unique_ptr<aubio_tempo_t, AubioTempoDeleter> tempo(new_aubio_tempo("default", window, hop, sampleRate));
+  std::unique_ptr<fvec_t, FvecDeleter> input(new_fvec(hop));
   std::unique_ptr<fvec_t, FvecDeleter> onsetOut(new_fvec(1));
   std::unique_ptr<fvec_t, FvecDeleter> tempoOut(new_fvec(2));
   aubio_onset_set_minioi_ms(onset.get(), 60);
   aubio_onset_set_silence(onset.get(), -60);
-  for (size_t at = 0; at + kHop <= mono.size(); at += kHop) {
-    for (uint_t i = 0; i < kHop; ++i) input->data[i] = mono[at + i];
+  for (size_t at = 0; at + hop <= mono.size(); at += hop) {
+    for (uint_t i = 0; i < hop; ++i) input->data[i] = mono[at + i];
     aubio_onset_do(onset.get(), input.get(), onsetOut.get());
     if (onsetOut->data[0] != 0) onsets->push_back(aubio_onset_get_last_s(onset.get()));
     aubio_tempo_do(tempo.get(), input.get(), tempoOut.get());
@@ -140,7 +143,20 @@ void RunAubio(const std::vector<float>& mono, int rate, std::vector<double>* ons
 std::vector<Onset> FindOnsets(const std::vector<float>& mono, int rate, double* bpmGuess) {
   std::vector<double> reported;
 #ifndef __EMSCRIPTEN__
-  RunAubio(mono, rate, &reported, bpmGuess);
+  RunAubio(mono, rate, kAubioWindow, &reported, bpmGuess);
+  // A long window at a low sample rate can miss well-spaced attacks over silence altogether (clicks
+  // at 120 bpm in a 22.05 kHz file gave none); a song with that few onsets is tried with a window of
+  // half the length, which finds them (and is kept only then: on full songs the long one is better).
+  const double songSeconds = static_cast<double>(mono.size()) / rate;
+  if (static_cast<double>(reported.size()) < songSeconds / kSecondsPerOnsetAtLeast) {
+    std::vector<double> shorter;
+    double shorterGuess = 0;
+    RunAubio(mono, rate, kAubioWindow / 2, &shorter, &shorterGuess);
+    if (shorter.size() > reported.size()) {
+      reported = std::move(shorter);
+      *bpmGuess = shorterGuess;
+    }
+  }
 #else
   *bpmGuess = 0;
 #endif

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <vector>
 
 #include "engine/audio/AudioDecoding.h"
 #include "engine/io/Files.h"
@@ -73,6 +75,30 @@ TEST(SongBeats, FindsTheSnaresHalfwayBetweenBeatsAsStrongHalfBeats) {
   ASSERT_FALSE(beats->strongHalfBeats.empty());
   for (long half : beats->strongHalfBeats) EXPECT_TRUE(TestSong::SnareOn(half)) << "half beat " << half;
   EXPECT_GE(beats->strongHalfBeats.size(), 10u);
+}
+
+// Bare clicks over digital silence, straight from a WAV file at the sample rates players' files
+// come in: aubio's long window found no onset at all in the 22.05 kHz one.
+TEST(SongBeats, BareClicksOverSilenceAreFoundAtEverySampleRate) {
+  for (const int rate : {22050, 44100, 48000}) {
+    SCOPED_TRACE(rate);
+    constexpr double kBpm = 120, kFirst = 0.3, kSeconds = 30;
+    std::vector<float> samples(static_cast<size_t>(kSeconds * rate), 0.f);
+    for (double at = kFirst; at < kSeconds; at += 60 / kBpm) {
+      const auto start = static_cast<size_t>(std::llround(at * rate));
+      for (size_t i = 0; i < static_cast<size_t>(0.027 * rate) && start + i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        samples[start + i] = static_cast<float>(0.6 * std::sin(2 * std::numbers::pi * 2000 * t) * std::exp(-t * 300));
+      }
+    }
+    const auto clip = engine::AudioClip::Create("clicks", 1, rate, std::move(samples));
+    std::string error;
+    const auto beats = SongBeats::Analyse(*clip, &error);
+    ASSERT_TRUE(beats) << error;
+    EXPECT_NEAR(beats->bpm, kBpm, 0.5);
+    EXPECT_NEAR(beats->firstBeatSeconds, kFirst, 0.010);
+    EXPECT_GT(beats->confidence, 0.9);
+  }
 }
 
 TEST(SongBeats, NoiseHasNoSteadyBeat) {
