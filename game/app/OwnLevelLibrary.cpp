@@ -204,6 +204,23 @@ std::string OwnLevelLibrary::IdFor(const std::string& name) {
   return id.empty() ? "song" : id;
 }
 
+std::string OwnLevelLibrary::FreeIdFor(const std::string& name, OwnLevelDifficulty difficulty,
+                                       std::span<const std::uint8_t> song) const {
+  const std::string base = IdFor(name);
+  for (int n = 1;; ++n) {
+    const std::string id = n == 1 ? base : base + "-" + std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(folder() / id, ec)) return id;
+    // A folder that is not a whole level is not listed, so nothing the player sees is lost there.
+    const std::optional<OwnLevelInfo> there = ReadInfo(folder() / id);
+    if (!there) return id;
+    if (there->name != name || there->difficulty != difficulty) continue;
+    std::string error;
+    const auto bytes = engine::Files::ReadAllBytes(there->folder / "song.mp3", &error);
+    if (bytes && std::equal(bytes->begin(), bytes->end(), song.begin(), song.end())) return id;
+  }
+}
+
 OwnLevelMakeResult OwnLevelLibrary::Make(const fs::path& song, OwnLevelDifficulty difficulty, const std::string& name) {
   return Make(song, difficulty, name, std::nullopt);
 }
@@ -267,7 +284,7 @@ OwnLevelMakeResult OwnLevelLibrary::Make(const fs::path& song, OwnLevelDifficult
 
   OwnLevelInfo info;
   info.name = name.empty() ? song.stem().string() : name;
-  info.id = IdFor(info.name);
+  info.id = FreeIdFor(info.name, difficulty, *bytes);
   info.difficulty = difficulty;
   info.source = file;
   info.bpm = beats->bpm;
@@ -304,7 +321,7 @@ std::string OwnLevelLibrary::WriteFolder(const OwnLevelInfo& info, const std::st
     fs::remove_all(making, ec);
     return error + "; free some space on the disk or make " + folder().string() + " writable, then try again";
   }
-  // A level made before from the same song and name is replaced whole.
+  // A level made before from the same song, name and difficulty is replaced whole.
   const fs::path old = folder() / (".old-" + info.id);
   fs::remove_all(old, ec);
   if (fs::exists(info.folder, ec)) fs::rename(info.folder, old, ec);

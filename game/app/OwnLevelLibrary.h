@@ -86,6 +86,10 @@ class OwnLevelLibrary {
 
   // The folder name a level's name gives.
   static std::string IdFor(const std::string& name);
+  // The folder a new level goes into: the one its name gives, or the first of "<id>-2", "<id>-3"...
+  // that is free or holds the same level made before (the same song file, name and difficulty,
+  // which the new one replaces). Another song of the same name is never replaced.
+  std::string FreeIdFor(const std::string& name, OwnLevelDifficulty difficulty, std::span<const std::uint8_t> song) const;
 
   OwnLevelLimits limits;
 

@@ -128,6 +128,33 @@ TEST(OwnLevelMake, TheSameSongAndSettingsMakeTheSameFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(first.folder()), fs::directory_iterator()), 1);
 }
 
+// A level is replaced only by the same level made again: another song of the same name (from
+// another album's folder, or a name with no letters a folder can take) or the same song at another
+// difficulty gets a folder of its own, so no level and no record of one is lost.
+TEST(OwnLevelMake, AnotherSongOfTheSameNameOrDifficultyGetsAFolderOfItsOwn) {
+  testing::ScratchFolder scratch("own-level-names");
+  fs::create_directories(scratch / "one");
+  fs::create_directories(scratch / "two");
+  gametest::WriteTestSong({120, 0.25, 22, Beat::Clicks}, scratch / "one" / "Intro.mp3");
+  gametest::WriteTestSong({100, 0.25, 22, Beat::Clicks}, scratch / "two" / "Intro.mp3");
+  OwnLevelLibrary library(scratch / "data");
+  const auto made = [&](const fs::path& song, OwnLevelDifficulty difficulty, const std::string& name = {}) {
+    const auto result = library.Make(song, difficulty, name);
+    EXPECT_TRUE(result.made) << result.message;
+    return result.level ? result.level->id : std::string();
+  };
+  EXPECT_EQ(made(scratch / "one" / "Intro.mp3", OwnLevelDifficulty::Normal), "intro");
+  EXPECT_EQ(made(scratch / "two" / "Intro.mp3", OwnLevelDifficulty::Normal), "intro-2");
+  EXPECT_EQ(made(scratch / "one" / "Intro.mp3", OwnLevelDifficulty::Normal), "intro") << "the same level again";
+  EXPECT_EQ(made(scratch / "one" / "Intro.mp3", OwnLevelDifficulty::Hard), "intro-3");
+  EXPECT_EQ(made(scratch / "one" / "Intro.mp3", OwnLevelDifficulty::Normal, "\u65E5\u672C"), "song");
+  EXPECT_EQ(made(scratch / "two" / "Intro.mp3", OwnLevelDifficulty::Normal, "\u00BF?"), "song-2");
+  std::vector<std::string> listed;
+  for (const OwnLevelInfo& level : library.List()) listed.push_back(level.id);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"intro", "intro-2", "intro-3", "song", "song-2"}));
+}
+
 struct BadSong {
   const char* what;
   std::optional<TestSong> song;  // none: a file that is not audio
