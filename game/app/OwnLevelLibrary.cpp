@@ -230,6 +230,11 @@ OwnLevelMakeResult OwnLevelLibrary::Make(const fs::path& song, OwnLevelDifficult
   const std::string file = song.filename().string();
   if (!SongBeats::Available()) return Refused("Cannot make a level from " + file + ": making levels from your own songs needs the desktop game");
   std::string error;
+  std::error_code sizeError;
+  const std::uintmax_t size = fs::is_regular_file(song, sizeError) ? fs::file_size(song, sizeError) : 0;
+  if (!sizeError && size > limits.largestBytes)
+    return Refused(file + " is " + OneDecimal(static_cast<double>(size) / (1024 * 1024)) + " MB, too large for a song of at most " +
+                   OneDecimal(limits.longestSeconds / 60) + " minutes: choose an MP3 of the song itself");
   const auto bytes = engine::Files::ReadAllBytes(song, &error);
   if (!bytes) return Refused("Cannot read " + song.string() + ": " + error + "; check the path");
   const auto clip = engine::DecodeAudioClip(*bytes, file, &error);

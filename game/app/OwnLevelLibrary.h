@@ -60,6 +60,9 @@ struct OwnLevelLimits {
   double slowestBpm = 50;
   double fastestBpm = 250;
   double leastConfidence = 0.5;  // below this, the song has no steady beat
+  // A bigger file is no song of at most 15 minutes (a WAV of that length at 96 kHz, 24 bits, in
+  // stereo is 520 MB): refused before it is read, so that a film dropped by mistake is not loaded.
+  std::uintmax_t largestBytes = 600ull * 1024 * 1024;
 };
 
 class OwnLevelLibrary {

@@ -161,6 +161,7 @@ struct BadSong {
   std::vector<const char*> said;  // what the message must say
   std::optional<double> suggestedBpm;
   double longestSeconds = 15 * 60;
+  std::uintmax_t largestBytes = 600ull * 1024 * 1024;
 };
 
 class OwnLevelRefuses : public ::testing::TestWithParam<BadSong> {};
@@ -176,6 +177,7 @@ TEST_P(OwnLevelRefuses, ABadSongWithAClearMessageAndNothingWritten) {
   }
   OwnLevelLibrary library(scratch / "data");
   library.limits.longestSeconds = c.longestSeconds;
+  library.limits.largestBytes = c.largestBytes;
   const OwnLevelMakeResult result = library.Make(file, OwnLevelDifficulty::Normal);
   EXPECT_FALSE(result.made);
   EXPECT_FALSE(result.level);
@@ -196,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSong{"over the longest", TestSong{120, 0.25, 24, Beat::Clicks}, {"0.4 minutes long", "at most 0.3 minutes"}, std::nullopt, 20},
                       BadSong{"noise", TestSong{120, 0, 24, Beat::Noise}, {"No steady beat", "choose a song with a clear"}, std::nullopt},
                       BadSong{"280 bpm", TestSong{280, 0.25, 24, Beat::Clicks}, {"280.0 bpm, too fast", "try it at 140.0 bpm"}, 140.0},
-                      BadSong{"40 bpm", TestSong{40, 0.25, 30, Beat::Clicks}, {"40.0 bpm, too slow", "try it at 80.0 bpm"}, 80.0}),
+                      BadSong{"40 bpm", TestSong{40, 0.25, 30, Beat::Clicks}, {"40.0 bpm, too slow", "try it at 80.0 bpm"}, 80.0},
+                      BadSong{"over the largest file", TestSong{120, 0.25, 24, Beat::Clicks}, {"song.mp3 is 0.", " MB, too large for a song of at most 15.0 minutes"}, std::nullopt, 15 * 60, 1000}),
     [](const auto& param) { return "Song" + std::to_string(param.index); });
 
 TEST(OwnLevelMake, TheLongestSongIsFifteenMinutes) { EXPECT_EQ(OwnLevelLimits{}.longestSeconds, 15 * 60); }
