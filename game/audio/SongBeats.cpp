@@ -31,9 +31,7 @@ struct Grid {
 
 constexpr double kOnBeatSeconds = 0.025;  // an onset this near a grid beat is on it
 constexpr double kRefineBlockSeconds = 0.001;
-constexpr double kLoudnessSeconds = 0.03;
-constexpr unsigned kAubioWindow = 1024;        // aubio's analysis window, in samples
-constexpr double kSecondsPerOnsetAtLeast = 4;  // fewer onsets than one in this many seconds: too few  // how long after an attack its loudness is measured
+constexpr double kLoudnessSeconds = 0.03;  // how long after an attack its loudness is measured
 // A beat this fast is seldom the one a player taps to: when the grid at half its tempo holds the
 // loud hits and the beats between carry only soft ones (hats on every half beat of a rock beat),
 // the half is the song's beat.
@@ -106,6 +104,9 @@ Onset Refine(double seconds, const std::vector<float>& mono, const std::vector<f
 }
 
 #ifndef __EMSCRIPTEN__
+constexpr unsigned kAubioWindow = 1024;        // aubio's analysis window, in samples
+constexpr double kSecondsPerOnsetAtLeast = 4;  // fewer onsets than one in this many seconds: too few
+
 struct AubioOnsetDeleter {
   void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
 };
