@@ -95,6 +95,7 @@ void BM_OwnSongDropToFirstPlayFrame_3Minutes(benchmark::State& state) {
     app.play.packagedArt = true;
     app.play.autoplay = true;
     app.openMenu = "songs";
+    app.ownLevels.makeInBackground = true;  // as the game's window makes them
     pivot::StartApplication(engine.world(), std::move(app));
     engine.StepFrames(5, kDt);
     auto game = [&] { return engine.world().FindObjectOfType<Game>(); };
@@ -106,7 +107,7 @@ void BM_OwnSongDropToFirstPlayFrame_3Minutes(benchmark::State& state) {
     for (auto _ : state) {
       const Clock::time_point dropped = Clock::now();
       PushDrop(song);
-      if (!StepUntil(engine, [&] { return Songs() && !Songs()->entries().empty(); }, 30)) {
+      if (!StepUntil(engine, [&] { return Songs() && !Songs()->entries().empty(); }, 1000000)) {
         state.SkipWithError("the level was not made");
         break;
       }

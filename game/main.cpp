@@ -50,6 +50,7 @@ int RunWindowed(const Options& options) {
     app.play.packagedArt = true;  // the painted sprites of each level's world
     app.startLevel = options.play.level;
     app.openMenu = options.menu;
+    app.ownLevels.makeInBackground = true;  // the window goes on while a song is analysed
     pivot::StartApplication(engine.world(), std::move(app));  // the first frame shows the home screen
     status = engine.Run();
   }  // the platform writes the screenshot as it shuts down

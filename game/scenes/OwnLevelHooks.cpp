@@ -24,6 +24,7 @@ OwnSongEntry EntryOf(const OwnLevelInfo& level) {
 OwnSongsAccess AccessThrough(OwnLevelHooks hooks) {
   auto shared = std::make_shared<OwnLevelHooks>(std::move(hooks));
   OwnSongsAccess access;
+  access.makeInBackground = shared->makeInBackground;
   access.list = [] {
     std::vector<OwnSongEntry> entries;
     for (const OwnLevelInfo& level : Library().List()) entries.push_back(EntryOf(level));

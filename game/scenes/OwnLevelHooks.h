@@ -17,6 +17,9 @@ namespace pivot {
 struct OwnLevelHooks {
   std::function<OwnLevelMakeResult(const std::filesystem::path& song, OwnLevelDifficulty difficulty)> make;
   std::function<void(const OwnLevelInfo& level)> play;
+  // Whether My songs makes levels on a worker thread while the window goes on (the game's window)
+  // or inside a frame (tests that step frames and want the make in a known one).
+  bool makeInBackground = false;
 };
 
 // The list, removal, making and playing that My songs uses, through the library of the running

@@ -118,6 +118,10 @@ void MySongsScreen::OnRemoveClick(int row) {
 }
 
 void MySongsScreen::Remove(const std::string& id, const std::string& name) {
+  if (making()) {  // the make under way may be writing that very folder
+    SetStatus("Could not remove " + name + " while a level is being made; remove it when the make is done.");
+    return;
+  }
   std::string error;
   if (!access.remove || !access.remove(id, &error)) {
     SetStatus("Could not remove " + name + ": " + (error.empty() ? "this build cannot remove levels" : error) +
@@ -152,14 +156,14 @@ void MySongsScreen::ChooseDifficulty(int index) {
 void MySongsScreen::StartMake(const std::string& typed) {
   const std::string path = Trimmed(typed);
   if (path.empty()) {
-    if (!pending_) SetStatus(kNoPathText);
+    if (!making()) SetStatus(kNoPathText);
     return;
   }
   if (pathField && pathField->isEditing()) pathField->Confirm();
   if (addDialog && addDialog->isOpen()) addDialog->Close(false);
-  if (pending_) {  // one make at a time: this one waits its turn
+  if (making()) {  // one make at a time: this one waits its turn
     waiting_.emplace_back(path, difficulty_);
-    SetStatus(MakingNotice(pending_->path, waiting_.size()));
+    SetStatus(MakingNotice(pending_ ? pending_->path : inFlightMake_.path, waiting_.size()));
     return;
   }
   run_ = {};
@@ -175,7 +179,7 @@ void MySongsScreen::Begin(std::string path, std::string difficulty, std::optiona
 std::string MySongsScreen::MakeAtText(double bpm) { return "Make it at " + std::to_string(std::lround(bpm)) + " bpm"; }
 
 void MySongsScreen::MakeAtSuggested() {
-  if (pending_ || !suggested_) return;
+  if (making() || !suggested_) return;
   const Suggestion suggestion = *suggested_;
   run_ = {};
   Begin(suggestion.path, suggestion.difficulty, suggestion.bpm);
@@ -188,6 +192,12 @@ void MySongsScreen::Offer(std::optional<Suggestion> suggestion) {
 }
 
 void MySongsScreen::Update() {
+  if (inFlight_.valid()) {
+    if (inFlight_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const OwnSongMade made = inFlight_.get();
+    Made(inFlightMake_, made);
+    return;
+  }
   if (!pending_) return;
   // The frame that set the notice draws it; the make runs in the next one.
   if (pending_->framesShown < 1) {
@@ -200,13 +210,27 @@ void MySongsScreen::Update() {
 void MySongsScreen::RunMake() {
   const PendingMake make = *pending_;
   pending_.reset();
-  OwnSongMade made;
   if (make.bpm ? !access.makeAt : !access.make) {
-    made.message = "Cannot make a level from " + std::filesystem::path(make.path).filename().string() +
-                   ": this build has no level maker";
-  } else {
-    made = make.bpm ? access.makeAt(make.path, make.difficulty, *make.bpm) : access.make(make.path, make.difficulty);
+    OwnSongMade refused;
+    refused.message = "Cannot make a level from " + std::filesystem::path(make.path).filename().string() +
+                      ": this build has no level maker";
+    Made(make, refused);
+    return;
   }
+  auto job = [make, makeFound = access.make, makeAt = access.makeAt] {
+    return make.bpm ? makeAt(make.path, make.difficulty, *make.bpm) : makeFound(make.path, make.difficulty);
+  };
+  if (access.makeInBackground) {
+    // The window goes on drawing (and the music playing) while the song is analysed; a screen
+    // taken down meanwhile waits for the make to end, so its folder is whole.
+    inFlightMake_ = make;
+    inFlight_ = std::async(std::launch::async, std::move(job));
+    return;
+  }
+  Made(make, job());
+}
+
+void MySongsScreen::Made(const PendingMake& make, const OwnSongMade& made) {
   engine::Log::Info("pivot: making a level from " + make.path + ": " + made.message);
   if (made.made && pathField) pathField->SetText("");
   Finish(make, made);

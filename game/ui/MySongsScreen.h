@@ -15,6 +15,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct OwnSongsAccess {
   std::function<OwnSongMade(const std::string& path, const std::string& difficulty, double bpm)> makeAt;
   // Starts the level; false with the reason in *error when it cannot be played.
   std::function<bool(const std::string& id, std::string* error)> play;
+  // make and makeAt run on a worker thread, the screen checking each frame whether the level is
+  // made; else inside the frame after the notice.
+  bool makeInBackground = false;
 };
 
 class MySongsScreen : public engine::Component {
@@ -107,7 +111,7 @@ class MySongsScreen : public engine::Component {
   // later frame (after the notice has been drawn). While a make is under way the song waits its
   // turn (several files dropped at once are made one after another).
   void StartMake(const std::string& path);
-  bool making() const { return pending_.has_value(); }
+  bool making() const { return pending_.has_value() || inFlight_.valid(); }
   // The tempo the last make suggested, if any, and the make at it (from the same file and
   // difficulty), with the same notice first.
   std::optional<double> suggestedBpm() const { return suggested_ ? std::optional<double>(suggested_->bpm) : std::nullopt; }
@@ -147,10 +151,15 @@ class MySongsScreen : public engine::Component {
   void Offer(std::optional<Suggestion> suggestion);
   void Begin(std::string path, std::string difficulty, std::optional<double> bpm);
   void Finish(const PendingMake& make, const OwnSongMade& made);
+  // What a make gave: the message, the list, and the next waiting song's make.
+  void Made(const PendingMake& make, const OwnSongMade& made);
   std::vector<OwnSongEntry> entries_;
   int page_ = 0;
   std::string difficulty_ = "normal";
   std::optional<PendingMake> pending_;
+  // The make under way on a worker thread, and what it was asked.
+  std::future<OwnSongMade> inFlight_;
+  PendingMake inFlightMake_;
   // Songs waiting for the make under way, with the difficulty chosen when they came.
   std::deque<std::pair<std::string, std::string>> waiting_;
   // The makes of one run of waiting songs: how many were tried and made, and the last refusal.

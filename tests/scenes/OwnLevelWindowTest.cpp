@@ -50,6 +50,7 @@ class OwnLevelWindow : public ::testing::Test {
     app.play.packagedArt = true;
     app.play.autoplay = true;
     app.openMenu = "songs";
+    app.ownLevels.makeInBackground = true;  // as the game's window makes them
     StartApplication(engine_->world(), std::move(app));
   }
   void TearDown() override {
@@ -94,7 +95,8 @@ TEST_F(OwnLevelWindow, ADroppedSongIsMadePlayedWithTheAutoPlayerAndWon) {
   ASSERT_TRUE(home && home->mySongs && home->mySongs->isOpen()) << "--menu songs opens My songs";
 
   PushDrop(song);
-  FramesUntil([&] { return !home->mySongs->entries().empty(); }, 20);
+  // The song is analysed beside the frames: they go on until the level is listed.
+  FramesUntil([&] { return !home->mySongs->entries().empty(); }, 200000);
   ASSERT_EQ(home->mySongs->entries().size(), 1u) << home->mySongs->lbStatus->text();
 
   const std::string id = home->mySongs->entries()[0].id;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <string>
 #include <vector>
 
@@ -38,9 +40,13 @@ struct FakeSongs {
   std::string refusedPath;  // the one path whose make is refused as not audio
   engine::Ref<MySongsScreen> screen;
   gametest::GameTestEngine* engine = nullptr;
+  // Set: makes run on the screen's worker thread, each held until the gate opens (and touching
+  // nothing the frames use).
+  std::shared_future<void> gate;
 
   OwnSongsAccess Access() {
     OwnSongsAccess access;
+    access.makeInBackground = gate.valid();
     access.list = [this] { return levels; };
     access.remove = [this](const std::string& id, std::string*) {
       std::erase_if(levels, [&](const OwnSongEntry& e) { return e.id == id; });
@@ -48,6 +54,11 @@ struct FakeSongs {
     };
     access.make = [this](const std::string& path, const std::string& difficulty) {
       makes.push_back(path + "|" + difficulty);
+      if (gate.valid()) {
+        gate.wait();
+        levels.push_back({"dropped", "Dropped", difficulty, 120, 95});  // the frames list only when it is done
+        return answer;
+      }
       statusAtMake.push_back(screen->lbStatus->text());
       const engine::UiText* drawn = engine->platform().renderer().lastUi().FindText(my_songs::kStatus);
       drawnAtMake.push_back(drawn ? drawn->text : "");
@@ -227,6 +238,38 @@ TEST_F(MySongsScreenTest, SeveralDroppedFilesAreMadeInTurnAndTheEndSaysHowManyWe
   EXPECT_FALSE(screen->making());
   EXPECT_EQ(screen->lbStatus->text(), "Made 2 of 3 songs. notes.txt is not an audio file: choose an MP3");
   EXPECT_EQ(songs.levels.size(), 2u);
+}
+
+// On a worker thread the make leaves the frames going, the notice on the screen, and a second
+// song waiting; once done, the level is listed and the next make starts.
+TEST(MySongsScreenBackground, FramesGoOnWhileASongIsMadeAndItsLevelIsListedWhenDone) {
+  gametest::GameTestEngine e("my_songs_background");
+  UserData::LoadUserData();
+  FakeSongs songs;
+  songs.engine = &e;
+  std::promise<void> open;
+  songs.gate = open.get_future().share();
+  RegisterHomeCanvasTemplate(e.world(), {}, songs.Access());
+  engine::Ref<engine::Node> root = e.world().Instantiate(home_canvas::kTemplatePath);
+  engine::Ref<MySongsScreen> screen = root->GetComponent<HomeCanvas>()->mySongs;
+  songs.screen = screen;
+  e.Step(1, kDt);
+  e.platform().At(e.platform().frame() + 1, [](engine::Input& in) {
+    in.FileDropped("/tmp/a.mp3");
+    in.FileDropped("/tmp/b.mp3");
+  });
+  const std::int64_t before = e.platform().frame();
+  e.Step(30, kDt);
+  EXPECT_EQ(e.platform().frame(), before + 30) << "the frames went on";
+  EXPECT_TRUE(screen->making());
+  EXPECT_EQ(screen->lbStatus->text(), "Making your level from a.mp3... (1 more song waits)");
+  EXPECT_TRUE(screen->entries().empty());
+  open.set_value();
+  for (int frame = 0; frame < 100000 && screen->making(); ++frame) e.Step(1, kDt);
+  EXPECT_FALSE(screen->making());
+  EXPECT_EQ(songs.makes, (std::vector<std::string>{"/tmp/a.mp3|normal", "/tmp/b.mp3|normal"}));
+  EXPECT_EQ(screen->lbStatus->text(), "Made 2 of 2 songs.");
+  EXPECT_EQ(screen->entries().size(), 2u);
 }
 
 TEST_F(MySongsScreenTest, AFailedMakeShowsTheMakersMessageAndAddsNothing) {
