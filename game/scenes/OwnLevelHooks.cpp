@@ -10,6 +10,14 @@
 namespace pivot {
 namespace {
 
+OwnLevelDifficulty DifficultyNamed(const std::string& name) {
+  return OwnLevelDifficultyFromName(name).value_or(OwnLevelDifficulty::Normal);
+}
+
+OwnSongMade MadeFrom(const OwnLevelMakeResult& result) {
+  return OwnSongMade{result.made, result.message, result.suggestedBpm};
+}
+
 OwnLevelLibrary Library() {
   engine::Engine* running = engine::Engine::TryCurrent();
   return OwnLevelLibrary(running ? running->paths().dataDir() : std::filesystem::path());
@@ -32,14 +40,11 @@ OwnSongsAccess AccessThrough(OwnLevelHooks hooks) {
   };
   access.remove = [](const std::string& id, std::string* error) { return Library().Remove(id, error); };
   access.make = [shared](const std::string& path, const std::string& difficultyName) {
-    const OwnLevelDifficulty difficulty = OwnLevelDifficultyFromName(difficultyName).value_or(OwnLevelDifficulty::Normal);
-    const OwnLevelMakeResult result = shared->make ? shared->make(path, difficulty) : Library().Make(path, difficulty);
-    return OwnSongMade{result.made, result.message, result.suggestedBpm};
+    const OwnLevelDifficulty difficulty = DifficultyNamed(difficultyName);
+    return MadeFrom(shared->make ? shared->make(path, difficulty) : Library().Make(path, difficulty));
   };
   access.makeAt = [](const std::string& path, const std::string& difficultyName, double bpm) {
-    const OwnLevelDifficulty difficulty = OwnLevelDifficultyFromName(difficultyName).value_or(OwnLevelDifficulty::Normal);
-    const OwnLevelMakeResult result = Library().Make(path, difficulty, {}, bpm);
-    return OwnSongMade{result.made, result.message, result.suggestedBpm};
+    return MadeFrom(Library().Make(path, DifficultyNamed(difficultyName), {}, bpm));
   };
   access.play = [shared](const std::string& id, std::string* error) {
     const std::optional<OwnLevelInfo> level = Library().Find(id);

@@ -163,7 +163,7 @@ void MySongsScreen::StartMake(const std::string& typed) {
   if (addDialog && addDialog->isOpen()) addDialog->Close(false);
   if (making()) {  // one make at a time: this one waits its turn
     waiting_.emplace_back(path, difficulty_);
-    SetStatus(MakingNotice(pending_ ? pending_->path : inFlightMake_.path, waiting_.size()));
+    SetStatus(MakingNotice(pending_->path, waiting_.size()));
     return;
   }
   run_ = {};
@@ -195,7 +195,9 @@ void MySongsScreen::Update() {
   if (inFlight_.valid()) {
     if (inFlight_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     const OwnSongMade made = inFlight_.get();
-    Made(inFlightMake_, made);
+    const PendingMake make = *pending_;
+    pending_.reset();
+    Made(make, made);
     return;
   }
   if (!pending_) return;
@@ -207,10 +209,11 @@ void MySongsScreen::Update() {
   RunMake();
 }
 
+// The pending make stays set while it runs on the worker, so that the screen knows it is making.
 void MySongsScreen::RunMake() {
   const PendingMake make = *pending_;
-  pending_.reset();
   if (make.bpm ? !access.makeAt : !access.make) {
+    pending_.reset();
     OwnSongMade refused;
     refused.message = "Cannot make a level from " + std::filesystem::path(make.path).filename().string() +
                       ": this build has no level maker";
@@ -223,10 +226,10 @@ void MySongsScreen::RunMake() {
   if (access.makeInBackground) {
     // The window goes on drawing (and the music playing) while the song is analysed; a screen
     // taken down meanwhile waits for the make to end, so its folder is whole.
-    inFlightMake_ = make;
     inFlight_ = std::async(std::launch::async, std::move(job));
     return;
   }
+  pending_.reset();
   Made(make, job());
 }
 

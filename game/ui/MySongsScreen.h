@@ -111,7 +111,7 @@ class MySongsScreen : public engine::Component {
   // later frame (after the notice has been drawn). While a make is under way the song waits its
   // turn (several files dropped at once are made one after another).
   void StartMake(const std::string& path);
-  bool making() const { return pending_.has_value() || inFlight_.valid(); }
+  bool making() const { return pending_.has_value(); }
   // The tempo the last make suggested, if any, and the make at it (from the same file and
   // difficulty), with the same notice first.
   std::optional<double> suggestedBpm() const { return suggested_ ? std::optional<double>(suggested_->bpm) : std::nullopt; }
@@ -157,9 +157,8 @@ class MySongsScreen : public engine::Component {
   int page_ = 0;
   std::string difficulty_ = "normal";
   std::optional<PendingMake> pending_;
-  // The make under way on a worker thread, and what it was asked.
+  // The pending make's answer while it runs on a worker thread.
   std::future<OwnSongMade> inFlight_;
-  PendingMake inFlightMake_;
   // Songs waiting for the make under way, with the difficulty chosen when they came.
   std::deque<std::pair<std::string, std::string>> waiting_;
   // The makes of one run of waiting songs: how many were tried and made, and the last refusal.
