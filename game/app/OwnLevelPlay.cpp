@@ -30,6 +30,12 @@ std::optional<PackagedPlace>& Played() {
   return played;
 }
 
+// Points the engine's packaged folders there, and the song copier with them.
+void UseFolders(engine::Engine& running, fs::path resourcesDir, fs::path streamingAssetsDir) {
+  running.UsePackagedFolders(std::move(resourcesDir), std::move(streamingAssetsDir));
+  FileUtilities::Instance(running.world())->ReadFolders();
+}
+
 }  // namespace
 
 bool OwnLevelPlay::Start(const OwnLevelInfo& level, std::string* error) {
@@ -49,8 +55,7 @@ bool OwnLevelPlay::Start(const OwnLevelInfo& level, std::string* error) {
   UserData& user = UserData::GetInstance();
   packaged.levelToPlay = user.CurrentLevel();
   Played() = packaged;
-  running->UsePackagedFolders(staged->resourcesDir, staged->streamingAssetsDir);
-  FileUtilities::Instance(running->world())->ReadFolders();  // the song is copied from the stage
+  UseFolders(*running, staged->resourcesDir, staged->streamingAssetsDir);  // the song is copied from the stage
   user.SetPlayingOwn(level.id);
   user.SetCurrentLevel(staged->level);
   engine::Log::Info("pivot: playing own level " + level.id + " (" + level.name + ")");
@@ -65,8 +70,7 @@ void OwnLevelPlay::Finish() {
   user.SetPlayingOwn({});
   user.SetCurrentLevel(played->levelToPlay);
   if (engine::Engine* running = engine::Engine::TryCurrent(); running && running == played->engine) {
-    running->UsePackagedFolders(played->resourcesDir, played->streamingAssetsDir);
-    FileUtilities::Instance(running->world())->ReadFolders();
+    UseFolders(*running, played->resourcesDir, played->streamingAssetsDir);
   }
   std::error_code ignored;
   fs::remove_all(played->stage, ignored);
